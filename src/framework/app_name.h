@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The application name: the executable's file name without extension. It is the caption of
+// every message box that names none, and part of the settings path.
+void SetAppName(std::string name);
+const std::string& GetAppName();
+std::string AppNameFromPath(std::string_view executablePath);

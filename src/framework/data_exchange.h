@@ -1,0 +1,32 @@
+#pragma once
+
+class CDialog;
+class IWindow;
+
+// One run of a dialog's data exchange. After the first failure every further step does nothing,
+// so the first failure ends the exchange.
+class CDataExchange {
+public:
+    CDataExchange(CDialog& dialog, bool bSaveAndValidate);
+
+    IWindow& Wnd() const;
+    CDialog& Dialog() const { return m_dialog; }
+    // The edit box that a following validation failure puts the focus into.
+    void PrepareEditCtrl(int nId) { m_nLastControl = nId; }
+    // Shows the message, focuses the last edit box with its text selected, and fails the exchange.
+    void Fail(const char* message);
+
+    const bool m_bSaveAndValidate;
+    bool m_bFailed = false;
+
+private:
+    CDialog& m_dialog;
+    int m_nLastControl = 0;
+};
+
+// Radio group starting at nFirstId <-> index of the selected button, -1 for none.
+void DDX_Radio(CDataExchange& dx, int nFirstId, int& value);
+void DDX_Text(CDataExchange& dx, int nId, double& value);
+void DDX_Text(CDataExchange& dx, int nId, int& value);
+void DDV_MinMaxDouble(CDataExchange& dx, double value, double dMin, double dMax);
+void DDV_MinMaxInt(CDataExchange& dx, int value, int nMin, int nMax);

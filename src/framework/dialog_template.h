@@ -1,0 +1,56 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// A dialog described as data: the window system half builds widgets from it, the fake window
+// of the tests reads radio groups and control ids from it.
+enum class EControlKind {
+    PushButton,
+    DefPushButton,
+    GroupBox,
+    RadioButton,
+    Edit,
+    Label,
+    Trackbar,
+    Icon,
+};
+
+namespace ctlflag {
+inline constexpr unsigned kGroup = 1u << 0;       // starts a group (radio groups, tab groups)
+inline constexpr unsigned kTabStop = 1u << 1;
+inline constexpr unsigned kBorder = 1u << 2;
+inline constexpr unsigned kAutoHScroll = 1u << 3;
+inline constexpr unsigned kVertical = 1u << 4;
+inline constexpr unsigned kTicksBoth = 1u << 5;
+inline constexpr unsigned kAutoTicks = 1u << 6;
+inline constexpr unsigned kNoPrefix = 1u << 7;    // '&' shown literally
+}  // namespace ctlflag
+
+inline constexpr int kNoControlId = -1;
+
+struct SControlTemplate {
+    int nId;                          // kNoControlId for labels and boxes without an id
+    EControlKind kind;
+    std::string_view text;            // caption; for an icon, empty (see nImage)
+    int x, y, cx, cy;                 // dialog units
+    unsigned flags;
+    std::string_view accessibleName;  // what a screen reader announces
+    int nImage = 0;                   // icon resource of an icon control
+};
+
+struct SDialogTemplate {
+    int nId;
+    std::string_view caption;
+    int cx, cy;                       // dialog units
+    std::string_view fontName;
+    int nPointSize;
+    bool bMinimizeBox;
+    bool bAppWindow;                  // own taskbar entry
+    std::span<const SControlTemplate> controls;
+};
+
+// Controls of the radio group that starts at nFirstId, in template order: the auto radio buttons
+// from it up to the next control that starts a group. Returns how many ids were written to out.
+int RadioGroupIds(const SDialogTemplate& tmpl, int nFirstId, std::span<int> out);
+const SControlTemplate* FindControl(const SDialogTemplate& tmpl, int nId);

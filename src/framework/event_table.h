@@ -1,0 +1,74 @@
+#pragma once
+
+#include <span>
+#include <type_traits>
+#include <variant>
+
+// What the window system tells a dialog. Window-wide events carry control id 0.
+enum class EEvent {
+    SysCommand,       // nParam: command id, lParam: its argument
+    Paint,
+    QueryDragIcon,    // the handler's result goes to *pResult
+    Clicked,          // a button's click
+    ReleasedCapture,  // a slider let go of the mouse
+    Timer,            // nParam: timer id
+};
+
+struct SNotifyHeader {
+    int nIdFrom;
+    EEvent code;
+};
+
+struct SEvent {
+    EEvent event;
+    int nControlId = 0;
+    unsigned nParam = 0;
+    long lParam = 0;
+    const SNotifyHeader* pHeader = nullptr;
+    long* pResult = nullptr;
+};
+
+// One entry of a dialog's event table: (event, control id, handler), as data.
+template <class T>
+struct CEventEntry {
+    using Plain = void (T::*)();
+    using WithId = void (T::*)(unsigned);
+    using WithIdAndArg = void (T::*)(unsigned, long);
+    using Notify = void (T::*)(const SNotifyHeader*, long*);
+    using Query = long (T::*)();
+
+    EEvent event;
+    int nControlId;
+    std::variant<Plain, WithId, WithIdAndArg, Notify, Query> handler;
+};
+
+// Finds the first entry for the event and control and calls its handler.
+// Returns false when nothing in the table takes the event.
+template <class T>
+bool DispatchEvent(T& target, std::span<const CEventEntry<T>> table, const SEvent& e) {
+    for (const CEventEntry<T>& entry : table) {
+        if (entry.event != e.event || entry.nControlId != e.nControlId) continue;
+        std::visit(
+            [&](auto member) {
+                using M = decltype(member);
+                if constexpr (std::is_same_v<M, typename CEventEntry<T>::Plain>) {
+                    (target.*member)();
+                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::WithId>) {
+                    (target.*member)(e.nParam);
+                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::WithIdAndArg>) {
+                    (target.*member)(e.nParam, e.lParam);
+                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::Notify>) {
+                    const SNotifyHeader header{e.nControlId, e.event};
+                    long ignored = 0;
+                    (target.*member)(e.pHeader ? e.pHeader : &header,
+                                     e.pResult ? e.pResult : &ignored);
+                } else {
+                    const long result = (target.*member)();
+                    if (e.pResult) *e.pResult = result;
+                }
+            },
+            entry.handler);
+        return true;
+    }
+    return false;
+}

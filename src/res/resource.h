@@ -1,0 +1,32 @@
+#pragma once
+
+// Resource and control ids of the two dialogs.
+namespace res {
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_GENERATOR_DIALOG = 102;
+inline constexpr int IDS_ABOUTBOX = 101;
+inline constexpr int IDR_MAINFRAME = 128;     // the application icon
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
+// Main window.
+inline constexpr int IDC_EXIT = 1;
+inline constexpr int IDC_WAVE_FIRST = 1000;   // 1000..1007: Sinus .. Serial inv.
+inline constexpr int IDC_FILTER_FIRST = 1008; // 1008..1011: None .. 600 Hz
+inline constexpr int IDC_MEMORY_FIRST = 1012; // 1012..1019: slots "1" .. "8"
+inline constexpr int IDC_FREQUENCY = 1020;
+inline constexpr int IDC_SET = 1021;
+inline constexpr int IDC_AMPLITUDE = 1022;
+inline constexpr int IDC_OFFSET = 1023;
+inline constexpr int IDC_SAVE = 1024;
+inline constexpr int IDC_AMPLITUDE_TEXT = 1025;
+inline constexpr int IDC_OFFSET_TEXT = 1026;
+inline constexpr int IDC_OPTIONS = 1027;
+inline constexpr int IDC_PORT_STATUS = 1028;
+inline constexpr int IDC_GENERATOR_STATUS = 1029;
+inline constexpr int IDC_UNIT = 1031;
+
+// Setup dialog.
+inline constexpr int IDOK_BUTTON = 1;
+inline constexpr int IDC_SETUP_PORT = 1020;
+inline constexpr int IDC_SETUP_SERIAL_CHAR = 1030;
+}  // namespace res

@@ -1,0 +1,94 @@
+#include "templates.h"
+
+#include <array>
+
+#include "resource.h"
+
+namespace res {
+namespace {
+
+using K = EControlKind;
+using namespace ctlflag;
+
+constexpr unsigned kEditFlags = kTabStop | kBorder | kAutoHScroll;
+constexpr unsigned kSliderFlags = kTabStop | kVertical | kTicksBoth | kAutoTicks;
+constexpr std::string_view kFont = "MS Sans Serif";
+constexpr int kFontPoints = 8;
+
+constexpr std::array<SControlTemplate, 41> kGeneratorControls{{
+    {IDC_EXIT, K::PushButton, "Exit", 22, 137, 31, 14, kTabStop, "Exit"},
+    {kNoControlId, K::GroupBox, "Output wave", 7, 7, 60, 123, 0, "Output wave"},
+    {1000, K::RadioButton, "Sinus", 14, 15, 47, 14, kGroup, "Sinus"},
+    {1001, K::RadioButton, "Triangle", 14, 29, 47, 14, 0, "Triangle"},
+    {1002, K::RadioButton, "Saw", 14, 43, 47, 14, 0, "Saw"},
+    {1003, K::RadioButton, "Saw inv.", 14, 57, 47, 14, 0, "Saw inv."},
+    {1004, K::RadioButton, "Square", 14, 71, 47, 14, 0, "Square"},
+    {1005, K::RadioButton, "B/W Video", 14, 85, 47, 14, 0, "B/W Video"},
+    {1006, K::RadioButton, "Serial", 14, 99, 47, 14, 0, "Serial"},
+    {1007, K::RadioButton, "Serial inv.", 14, 113, 47, 14, 0, "Serial inv."},
+    {kNoControlId, K::GroupBox, "Frequency/Baud", 70, 7, 127, 38, 0, "Frequency/Baud"},
+    {kNoControlId, K::GroupBox, "Filter", 70, 47, 127, 42, 0, "Filter"},
+    {1008, K::RadioButton, "None", 79, 58, 40, 12, kGroup, "None"},
+    {1009, K::RadioButton, "100 kHz", 141, 58, 40, 12, 0, "100 kHz"},
+    {1010, K::RadioButton, "8 kHz", 79, 73, 40, 12, 0, "8 kHz"},
+    {1011, K::RadioButton, "600 Hz", 141, 73, 40, 12, 0, "600 Hz"},
+    {kNoControlId, K::GroupBox, "Status", 70, 89, 127, 41, 0, "Status"},
+    {kNoControlId, K::GroupBox, "Memory", 70, 130, 206, 27, 0, "Memory"},
+    {1012, K::RadioButton, "1", 74, 140, 18, 10, kGroup, "1"},
+    {1013, K::RadioButton, "2", 95, 140, 18, 10, 0, "2"},
+    {1014, K::RadioButton, "3", 116, 140, 18, 10, 0, "3"},
+    {1015, K::RadioButton, "4", 137, 140, 18, 10, 0, "4"},
+    {1016, K::RadioButton, "5", 158, 140, 18, 10, 0, "5"},
+    {1017, K::RadioButton, "6", 179, 140, 18, 10, 0, "6"},
+    {1018, K::RadioButton, "7", 200, 140, 18, 10, 0, "7"},
+    {1019, K::RadioButton, "8", 221, 140, 18, 10, 0, "8"},
+    {kNoControlId, K::GroupBox, "Peak-pk", 200, 7, 39, 123, 0, "Peak-pk"},
+    {kNoControlId, K::GroupBox, "Offset", 241, 7, 35, 123, 0, "Offset"},
+    {IDC_FREQUENCY, K::Edit, "", 78, 23, 44, 13, kEditFlags, "Frequency/Baud"},
+    {IDC_UNIT, K::Label, "Hz/Bd", 127, 26, 23, 11, kGroup, "Unit"},
+    {IDC_SET, K::DefPushButton, "Set", 159, 22, 27, 14, kTabStop, "Set"},
+    {IDC_AMPLITUDE, K::Trackbar, "Slider1", 208, 14, 23, 100, kSliderFlags, "Peak-pk"},
+    {IDC_OFFSET, K::Trackbar, "Slider2", 245, 14, 23, 100, kSliderFlags, "Offset"},
+    {IDC_SAVE, K::PushButton, "Save", 244, 137, 26, 14, kTabStop, "Save"},
+    {IDC_AMPLITUDE_TEXT, K::Label, "0.00", 209, 114, 21, 10, kGroup, "Peak-pk level"},
+    {IDC_OFFSET_TEXT, K::Label, "0.00", 249, 114, 20, 10, kGroup, "Offset level"},
+    {IDC_OPTIONS, K::PushButton, "Options", 151, 106, 34, 14, kTabStop, "Options"},
+    {IDC_PORT_STATUS, K::Label, "Not ready!", 101, 103, 41, 8, kGroup, "Port status"},
+    {kNoControlId, K::Label, "Port:", 79, 103, 16, 8, kGroup, "Port:"},
+    {kNoControlId, K::Label, "Generator:", 79, 116, 35, 9, kGroup, "Generator:"},
+    {IDC_GENERATOR_STATUS, K::Label, "OFF", 119, 116, 21, 9, kGroup, "Generator status"},
+}};
+
+constexpr std::array<SControlTemplate, 7> kSetupControls{{
+    {kNoControlId, K::Icon, "", 11, 17, 20, 20, 0, "Kolvane", IDR_MAINFRAME},
+    {kNoControlId, K::Label, "Kolvane Version 1.1", 40, 10, 79, 8, kGroup | kNoPrefix,
+     "Kolvane Version 1.1"},
+    {IDOK_BUTTON, K::DefPushButton, "OK", 43, 85, 50, 14, kGroup | kTabStop, "OK"},
+    {IDC_SETUP_PORT, K::Edit, "", 79, 64, 49, 14, kEditFlags, "COM port number:"},
+    {kNoControlId, K::Label, "COM port number:", 13, 65, 62, 13, kGroup, "COM port number:"},
+    {IDC_SETUP_SERIAL_CHAR, K::Edit, "", 79, 41, 49, 15, kEditFlags, "Serial character:"},
+    {kNoControlId, K::Label, "Serial character:", 13, 43, 53, 11, kGroup, "Serial character:"},
+}};
+
+constexpr SDialogTemplate kGenerator{IDD_GENERATOR_DIALOG, "Kolvane", 283, 164, kFont,
+                                     kFontPoints, true, true, kGeneratorControls};
+constexpr SDialogTemplate kSetup{IDD_ABOUTBOX, "About Kolvane", 142, 106, kFont, kFontPoints,
+                                 false, false, kSetupControls};
+
+}  // namespace
+
+const SDialogTemplate& GeneratorTemplate() { return kGenerator; }
+const SDialogTemplate& SetupTemplate() { return kSetup; }
+
+const SDialogTemplate* FindDialogTemplate(int nId) {
+    if (nId == IDD_GENERATOR_DIALOG) return &kGenerator;
+    if (nId == IDD_ABOUTBOX) return &kSetup;
+    return nullptr;
+}
+
+std::string_view LoadString(int nId) {
+    if (nId == IDS_ABOUTBOX) return "&About Kolvane...";
+    return {};
+}
+
+}  // namespace res

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+#include "dialog_template.h"
+
+namespace res {
+const SDialogTemplate& GeneratorTemplate();  // 102
+const SDialogTemplate& SetupTemplate();      // 100
+// nullptr for an unknown id.
+const SDialogTemplate* FindDialogTemplate(int nId);
+// String table; empty for an unknown id.
+std::string_view LoadString(int nId);
+}  // namespace res
