@@ -1,0 +1,158 @@
+#include "frequency.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "protocol.h"
+
+namespace frequency {
+
+namespace {
+
+constexpr double kTwoPow63 = 9223372036854775808.0;
+constexpr double kSinusClock = 2222222.0;
+constexpr double kSawClock = 3333333.0;
+constexpr double kSquareClock = 2857142.8;
+constexpr double kVideoClock = 2500000.0;
+constexpr double kMicrosPerSecond = 1000000.0;
+constexpr std::int32_t kMinWord = 2;
+constexpr int kSawInvertedWave = 3;
+constexpr std::uint32_t kWordSignBit = 0x800000;
+constexpr std::uint32_t kWordModulus = 0x1000000;
+constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
+constexpr std::uint32_t kHighWeight = 65536, kMiddleWeight = 256;
+constexpr std::uint8_t kSinusCode = 1, kTriangleCode = 2, kSawCode = 3, kSquareCode = 4,
+                       kVideoCode = 5;
+
+// Saw inv. converts with the negative clock, so its word comes out negative,
+// but writes back with the positive one; the display drops the sign anyway.
+struct SClock {
+    double dConvert;
+    double dWriteBack;
+};
+constexpr std::array<SClock, protocol::kFirstSerialWave> kClocks{{
+    {kSinusClock, kSinusClock},
+    {kSinusClock, kSinusClock},
+    {kSawClock, kSawClock},
+    {-kSawClock, kSawClock},
+    {kSquareClock, kSquareClock},
+    {kVideoClock, kVideoClock},
+}};
+
+SConversion convertSerial(double editValue, int serialChar) {
+    SConversion result{0, editValue, 0};
+    // Written as a negated comparison so that NaN takes the lower limit too.
+    if (!(result.dValue >= kMinBitRate)) {
+        result.dValue = kMinBitRate;
+        ++result.nRefreshes;
+    }
+    if (result.dValue > kMaxBitRate) {
+        result.dValue = kClampedBitRate;
+        ++result.nRefreshes;
+    }
+    const std::int32_t period = TruncateToWord(kMicrosPerSecond / result.dValue);
+    result.nWord = protocol::SerialWord(
+        serialChar,
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(period) & kBitPeriodMask));
+    return result;
+}
+
+SConversion convertPeriodic(int waveIndex, double editValue) {
+    const SClock& clock = kClocks[static_cast<std::size_t>(waveIndex)];
+    std::int32_t word = TruncateToWord((editValue / clock.dConvert) * kTwoPow24);
+    if (waveIndex == kSawInvertedWave) {
+        word = word > -kMinWord ? -kMinWord : word;
+    } else {
+        word = word < kMinWord ? kMinWord : word;
+    }
+    double value = static_cast<double>(word);
+    if (waveIndex == protocol::kVideoWave) {
+        value = kVideoFrequency;
+    } else {
+        value = (value * clock.dWriteBack) / kTwoPow24;
+    }
+    return SConversion{word, RoundForDisplay(value), 1};
+}
+
+double displayScale(double value) {
+    constexpr std::array<double, 5> kThresholds{10.0, 100.0, 1000.0, 10000.0, 100000.0};
+    constexpr double kFinestScale = 100000.0;
+    constexpr double kDecade = 10.0;
+    double scale = kFinestScale;
+    for (const double threshold : kThresholds) {
+        if (value > threshold) {
+            scale /= kDecade;
+        }
+    }
+    return scale;
+}
+
+double decodeValue(std::uint8_t code, std::uint32_t word) {
+    const double value = static_cast<double>(word);
+    switch (code) {
+        case kSinusCode:
+        case kTriangleCode:
+            return (value * kSinusClock) / kTwoPow24;
+        case kSawCode:
+            return (value * kSawClock) / kTwoPow24;
+        case kSquareCode:
+            return (value * kSquareClock) / kTwoPow24;
+        case kVideoCode:
+            return kVideoFrequency;
+        default:
+            // A period of 0 means no rate at all; say so as infinity without dividing by zero.
+            if (word == 0) {
+                return std::numeric_limits<double>::infinity();
+            }
+            return kMicrosPerSecond / value;
+    }
+}
+
+}  // namespace
+
+std::int32_t TruncateToWord(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= kTwoPow63) {
+        return 0;
+    }
+    const auto wide = static_cast<std::int64_t>(value);
+    // Modular conversions, defined since C++20: keeps the low 32 bits.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(wide));
+}
+
+SConversion Convert(int waveIndex, double editValue, int serialChar) {
+    if (!protocol::IsWaveIndex(waveIndex)) {
+        return SConversion{0, editValue, 0};
+    }
+    if (waveIndex >= protocol::kFirstSerialWave) {
+        return convertSerial(editValue, serialChar);
+    }
+    return convertPeriodic(waveIndex, editValue);
+}
+
+double RoundForDisplay(double value) {
+    if (value < 0.0) {
+        value = -value;
+    }
+    const double scale = displayScale(value);
+    constexpr double kHalf = 0.5;
+    return std::floor((value * scale) + kHalf) / scale;
+}
+
+SDecoded Decode(std::uint8_t code, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
+    SDecoded decoded{0.0, 0.0, false, 0};
+    std::uint32_t word = (high * kHighWeight) + (middle * kMiddleWeight) + low;
+    if (code > kVideoCode) {
+        decoded.bSetsSerialChar = true;
+        decoded.nSerialChar = high;
+        word &= kBitPeriodMask;
+    }
+    if ((word & kWordSignBit) != 0) {
+        word = kWordModulus - word;
+    }
+    decoded.dFrequency = decodeValue(code, word);
+    decoded.dEditFrequency = RoundForDisplay(decoded.dFrequency);
+    return decoded;
+}
+
+}  // namespace frequency

@@ -1,0 +1,80 @@
+#include "levels.h"
+
+#include <cstddef>
+
+namespace levels {
+
+namespace {
+
+constexpr int kByteMask = 0xFF;
+constexpr unsigned kMaxLevel = 255;
+constexpr std::uint32_t kStepTenThousandths = 189;  // one level step is worth 0.0189
+constexpr std::uint32_t kPerUnit = 10000;
+constexpr std::uint32_t kPerHundredth = 100;
+constexpr std::uint32_t kDecimalBase = 10;
+
+unsigned clampLevel(unsigned level) {
+    return level > kMaxLevel ? kMaxLevel : level;
+}
+
+// Writes one character and keeps room for the terminator, whatever is asked.
+void put(SLevelText& label, std::size_t& at, char character) {
+    if (at + 1 >= label.text.size()) {
+        return;
+    }
+    label.text[at] = character;
+    ++at;
+}
+
+void putDigits(SLevelText& label, std::size_t& at, std::uint32_t number) {
+    if (number >= kDecimalBase) {
+        putDigits(label, at, number / kDecimalBase);
+    }
+    put(label, at, static_cast<char>('0' + (number % kDecimalBase)));
+}
+
+// level x 0.0189, truncated to hundredths.
+SLevelText levelText(unsigned level, bool negative) {
+    const std::uint32_t product = clampLevel(level) * kStepTenThousandths;
+    const std::uint32_t whole = product / kPerUnit;
+    const std::uint32_t hundredths = (product % kPerUnit) / kPerHundredth;
+    SLevelText label;
+    std::size_t at = 0;
+    if (negative) {
+        put(label, at, '-');
+    }
+    putDigits(label, at, whole);
+    put(label, at, '.');
+    putDigits(label, at, hundredths / kDecimalBase);
+    putDigits(label, at, hundredths % kDecimalBase);
+    return label;
+}
+
+}  // namespace
+
+std::uint8_t AmplitudeLevel(int sliderPos) {
+    return static_cast<std::uint8_t>(~(sliderPos & kByteMask) & kByteMask);
+}
+
+int AmplitudePosition(unsigned level) {
+    return kSliderMax - static_cast<int>(clampLevel(level));
+}
+
+std::uint8_t OffsetLevel(int sliderPos) {
+    return static_cast<std::uint8_t>(sliderPos & kByteMask);
+}
+
+int OffsetPosition(unsigned level) {
+    return static_cast<int>(clampLevel(level));
+}
+
+SLevelText AmplitudeText(unsigned level) {
+    return levelText(level, false);
+}
+
+// Level 0 carries no sign: there is no negative zero on the label.
+SLevelText OffsetText(unsigned level) {
+    return levelText(level, level != 0);
+}
+
+}  // namespace levels

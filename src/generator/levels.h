@@ -1,0 +1,31 @@
+#pragma once
+
+// Amplitude and offset: slider position, level byte and label text in both
+// directions. Level texts use integer arithmetic only.
+
+#include <array>
+#include <cstdint>
+
+namespace levels {
+
+inline constexpr int kSliderMax = 255;
+
+// ~(pos & 0xFF) & 0xFF: the top of the slider is the largest amplitude.
+std::uint8_t AmplitudeLevel(int sliderPos);
+// 255 - level; a level above 255 counts as 255.
+int AmplitudePosition(unsigned level);
+// pos & 0xFF
+std::uint8_t OffsetLevel(int sliderPos);
+// level; a level above 255 counts as 255.
+int OffsetPosition(unsigned level);
+
+// Label texts without allocation: "0.00".."4.81" and "0.00", "-0.01".."-4.81".
+// A level above 255 counts as 255.
+struct SLevelText {
+    std::array<char, 8> text{};
+    const char* c_str() const { return text.data(); }
+};
+SLevelText AmplitudeText(unsigned level);
+SLevelText OffsetText(unsigned level);
+
+}  // namespace levels

@@ -1,0 +1,68 @@
+#pragma once
+
+// Every byte exchanged with the generator: command encoders, the status record
+// layout and the recognition of the short replies. No I/O here.
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace protocol {
+
+inline constexpr std::uint8_t kStatusQuery = 0x3F, kAck = 0xD3, kRecordStart = 0xD2,
+                              kRecordLf = 0x0A;
+inline constexpr std::uint8_t kFrequencyCommand = 0x53, kFilterCommand = 0x46,
+                              kAmplitudeCommand = 0x56, kOffsetCommand = 0x4F;
+inline constexpr std::uint8_t kWaveSelectBase = 0x30, kMemorySelectBase = 0x70,
+                              kMemorySaveBase = 0x60;
+inline constexpr int kRecordLength = 11, kRecordBufferSize = 20;
+inline constexpr int kWaveCount = 8, kFilterCount = 4, kSlotCount = 8;
+inline constexpr int kFirstSerialWave = 6;  // wave index of "Serial"
+inline constexpr int kVideoWave = 5;        // "B/W Video"
+
+// A command as the bytes that go out one by one; at most five.
+struct SCommand {
+    std::array<std::uint8_t, 5> bytes{};
+    int nCount = 0;
+};
+
+// 0..7, the radio order of the waveforms.
+bool IsWaveIndex(int waveIndex);
+// The generator's number 1..7 for a wave index; 0 for an index outside 0..7.
+int WaveCode(int waveIndex);
+// kWaveSelectBase | code ("1".."7"); callers check IsWaveIndex first.
+std::uint8_t WaveSelectByte(int waveIndex);
+// 'S', then bits 23..16, 15..8 and 7..0 of the word (arithmetic shifts).
+SCommand FrequencyCommand(std::int32_t word);
+// 'F', then the low byte of the index (a number, not a digit).
+SCommand FilterCommand(int filterIndex);
+SCommand AmplitudeCommand(std::uint8_t level);
+SCommand OffsetCommand(std::uint8_t level);
+// kMemorySelectBase | slot; only the low three bits of slot are used.
+std::uint8_t MemorySelectByte(int slot);
+// kMemorySaveBase | slot (low three bits), then the four store guard bytes.
+SCommand MemorySaveCommand(int slot);
+// Low 8 bits of the character above a 16-bit bit period.
+std::int32_t SerialWord(int serialChar, std::uint16_t bitPeriod);
+
+// Status record: bytes 0, 9, 10 checked; the rest taken as they come, masked.
+bool IsValidRecord(std::span<const std::uint8_t, kRecordLength> record);
+
+struct SStatusRecord {
+    std::uint8_t nCode{}, nHigh{}, nMiddle{}, nLow{};  // bytes 1..4
+    int nWave{};                                       // wave index from code + bit 7 of byte 2
+    std::uint8_t nOffsetLevel{}, nAmplitudeLevel{};    // bytes 5, 6
+    int nFilter{};                                     // byte 7 & 3
+    int nMemory{};                                     // byte 8 & 7
+    bool bSerial{};                                    // code > 5: unit "Bd"
+};
+
+SStatusRecord DecodeRecord(std::span<const std::uint8_t, kRecordLength> record);
+int WaveIndexFromCode(std::uint8_t code, std::uint8_t high);
+
+// Reply recognition on the last byte of a read.
+bool IsAck(std::uint8_t lastByte);
+// 0..7 for '0'..'7', else -1.
+int SlotReport(std::uint8_t lastByte);
+
+}  // namespace protocol
