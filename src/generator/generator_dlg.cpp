@@ -1,0 +1,186 @@
+#include "generator_dlg.h"
+
+#include <array>
+
+#include "data_exchange.h"
+#include "levels.h"
+#include "port.h"
+#include "profile_store.h"
+#include "resource.h"
+#include "setup_runner.h"
+#include "templates.h"
+
+namespace {
+
+constexpr const char* kSection = "Kolvane";
+constexpr const char* kPortEntry = "Port";
+constexpr const char* kSerialCharEntry = "SentChar";
+constexpr int kDefaultPort = 1;
+constexpr int kDefaultSerialChar = 'A';
+constexpr double kMinFrequency = 0.2;
+constexpr double kMaxFrequency = 150000.0;
+constexpr double kStartFrequency = 1000.0;
+constexpr const char* kStartFrequencyText = "1000";
+constexpr int kSliderTickFreq = 32;
+constexpr unsigned kSysCommandMask = 0xFFF0;
+constexpr const char* kReady = "Ready...";
+constexpr const char* kNotReady = "Not ready!";
+
+using E = CEventEntry<CGeneratorDlg>;
+using D = CGeneratorDlg;
+
+const std::array<E, 29> kEvents{{
+    {EEvent::SysCommand, 0, &D::OnSysCommand},
+    {EEvent::Paint, 0, &D::OnPaint},
+    {EEvent::QueryDragIcon, 0, &D::OnQueryDragIcon},
+    {EEvent::Clicked, 1000, &D::OnWaveSelect},
+    {EEvent::Clicked, 1008, &D::OnFilterSelect},
+    {EEvent::Clicked, 1012, &D::OnMemorySelect},
+    {EEvent::Clicked, res::IDC_SET, &D::OnSetFrequency},
+    {EEvent::ReleasedCapture, res::IDC_AMPLITUDE, &D::OnAmplitudeReleased},
+    {EEvent::ReleasedCapture, res::IDC_OFFSET, &D::OnOffsetReleased},
+    {EEvent::Clicked, res::IDC_OPTIONS, &D::OnOptions},
+    {EEvent::Timer, 0, &D::OnTimer},
+    {EEvent::Clicked, 1001, &D::OnWaveSelect},
+    {EEvent::Clicked, 1002, &D::OnWaveSelect},
+    {EEvent::Clicked, 1003, &D::OnWaveSelect},
+    {EEvent::Clicked, 1004, &D::OnWaveSelect},
+    {EEvent::Clicked, 1005, &D::OnWaveSelect},
+    {EEvent::Clicked, 1006, &D::OnWaveSelect},
+    {EEvent::Clicked, 1007, &D::OnWaveSelect},
+    {EEvent::Clicked, 1009, &D::OnFilterSelect},
+    {EEvent::Clicked, 1010, &D::OnFilterSelect},
+    {EEvent::Clicked, 1011, &D::OnFilterSelect},
+    {EEvent::Clicked, 1013, &D::OnMemorySelect},
+    {EEvent::Clicked, 1014, &D::OnMemorySelect},
+    {EEvent::Clicked, 1015, &D::OnMemorySelect},
+    {EEvent::Clicked, 1016, &D::OnMemorySelect},
+    {EEvent::Clicked, 1017, &D::OnMemorySelect},
+    {EEvent::Clicked, 1018, &D::OnMemorySelect},
+    {EEvent::Clicked, 1019, &D::OnMemorySelect},
+    {EEvent::Clicked, res::IDC_SAVE, &D::OnSave},
+}};
+
+}  // namespace
+
+CGeneratorDlg::CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup)
+    : CDialog(res::GeneratorTemplate()),
+      m_hIcon(res::IDR_MAINFRAME),
+      m_port(port),
+      m_store(store),
+      m_pSetup(pSetup) {}
+
+std::span<const CEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() { return kEvents; }
+
+bool CGeneratorDlg::OnEvent(const SEvent& e) { return DispatchEvent(*this, EventTable(), e); }
+
+void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
+    CDialog::DoDataExchange(dx);
+    DDX_Radio(dx, res::IDC_FILTER_FIRST, m_nFilter);
+    DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_nMemory);
+    DDX_Radio(dx, res::IDC_WAVE_FIRST, m_nWave);
+    DDX_Text(dx, res::IDC_FREQUENCY, m_dEditFrequency);
+    DDV_MinMaxDouble(dx, m_dEditFrequency, kMinFrequency, kMaxFrequency);
+}
+
+bool CGeneratorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    IWindow& wnd = Wnd();
+
+    const std::string_view aboutText = res::LoadString(res::IDS_ABOUTBOX);
+    if (wnd.HasSystemMenu() && !aboutText.empty()) {
+        wnd.AppendSystemMenuSeparator();
+        wnd.AppendSystemMenuItem(res::IDM_ABOUTBOX, aboutText);
+    }
+    wnd.SetIcon(m_hIcon, true);
+    wnd.SetIcon(m_hIcon, false);
+    wnd.SetText(res::IDC_FREQUENCY, kStartFrequencyText);
+
+    wnd.SetSliderRange(res::IDC_AMPLITUDE, 0, levels::kSliderMax);
+    wnd.SetSliderPos(res::IDC_AMPLITUDE, levels::AmplitudePosition(0));
+    wnd.SetSliderTickFreq(res::IDC_AMPLITUDE, kSliderTickFreq);
+    wnd.SetSliderRange(res::IDC_OFFSET, 0, levels::kSliderMax);
+    wnd.SetSliderPos(res::IDC_OFFSET, levels::OffsetPosition(0));
+    wnd.SetSliderTickFreq(res::IDC_OFFSET, kSliderTickFreq);
+
+    m_nPort = m_store.GetProfileInt(kSection, kPortEntry, kDefaultPort);
+    m_nSerialChar = m_store.GetProfileInt(kSection, kSerialCharEntry, kDefaultSerialChar);
+
+    m_port.Open(m_nPort);
+    m_bReady = m_port.GetState() > IPort::kStateNotConfigured ? 1 : 0;
+    if (m_bReady) wnd.SetText(res::IDC_PORT_STATUS, kReady);
+    wnd.SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+    m_bGeneratorOn = 0;
+
+    m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);
+    // The operations read these members even without a timer, so they get their values anyway.
+    SetPanelDefaults();
+    if (m_nTimerId == 0) {
+        MessageBox("Timer error!");
+        return false;
+    }
+    return true;
+}
+
+void CGeneratorDlg::SetPanelDefaults() {
+    m_nAmplitudeLevel = 0;
+    m_nOffsetLevel = 0;
+    m_nWave = 0;
+    m_dEditFrequency = kStartFrequency;
+    m_dFrequency = kStartFrequency;
+    m_nExpect = kExpectRecord;
+    m_nWaitTicks = 0;
+    m_bRefreshAfterAck = 0;
+    m_nMemory = 0;
+}
+
+bool CGeneratorDlg::DestroyWindow() {
+    if (m_nTimerId != 0 && GetWindow()) GetWindow()->KillTimer(m_nTimerId);
+    m_nTimerId = 0;
+    return CDialog::DestroyWindow();
+}
+
+void CGeneratorDlg::ExpectAck() {
+    m_nWaitTicks = kWaitTicks;
+    m_nExpect = kExpectAck;
+}
+
+void CGeneratorDlg::ShowLinkState() {
+    m_bReady = m_port.GetState() > IPort::kStateNotConfigured ? 1 : 0;
+    Wnd().SetText(res::IDC_PORT_STATUS, m_bReady ? kReady : kNotReady);
+    Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+}
+
+void CGeneratorDlg::OnOptions() {
+    SSetupValues values{m_nPort, m_nSerialChar, m_port.GetLastError()};
+    const int nOldPort = m_nPort;
+    if (!m_pSetup || m_pSetup->Run(Wnd(), values) != IDOK) return;
+
+    m_nPort = values.nPort;
+    m_nSerialChar = values.nSerialChar;
+    m_store.WriteProfileInt(kSection, kPortEntry, m_nPort);
+    m_store.WriteProfileInt(kSection, kSerialCharEntry, m_nSerialChar);
+    if (m_nPort == nOldPort) return;
+
+    m_port.Open(m_nPort);
+    m_bDeviceLost = 0;
+    ShowLinkState();
+}
+
+void CGeneratorDlg::ShowAbout() {
+    if (!m_pSetup) return;
+    SSetupValues values;  // both fields 0; nothing typed there is used
+    m_pSetup->Run(Wnd(), values);
+}
+
+void CGeneratorDlg::OnSysCommand(unsigned nId, long) {
+    // The low four bits of a system command belong to the window system.
+    if ((nId & kSysCommandMask) == res::IDM_ABOUTBOX) ShowAbout();
+}
+
+void CGeneratorDlg::OnHelp() { ShowAbout(); }
+
+// The window system paints the panel and its minimized icon.
+void CGeneratorDlg::OnPaint() {}
+
+long CGeneratorDlg::OnQueryDragIcon() { return m_hIcon; }

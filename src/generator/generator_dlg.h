@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "dialog.h"
+#include "event_table.h"
+
+class IPort;
+class IProfileStore;
+class ISetupRunner;
+namespace protocol {
+struct SCommand;
+}
+
+// The main window and the owner of all panel state: what the panel shows, what the poll cycle
+// waits for, and whether the link to the generator is usable.
+class CGeneratorDlg : public CDialog {
+public:
+    static constexpr unsigned kPollTimerId = 1;
+    static constexpr unsigned kPollPeriodMs = 100;
+    static constexpr int kWaitTicks = 10;
+    static constexpr int kExpectRecord = 1;
+    static constexpr int kExpectAck = 2;
+    // A lost device is looked for again about once a second.
+    static constexpr int kReopenTicks = 10;
+
+    CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup = nullptr);
+
+    bool OnInitDialog() override;
+    void DoDataExchange(CDataExchange& dx) override;
+    bool DestroyWindow() override;
+    bool OnEvent(const SEvent& e) override;
+    void OnHelp() override;
+
+    static std::span<const CEventEntry<CGeneratorDlg>> EventTable();
+
+    // Arms the acknowledgement wait; replaces any wait in progress.
+    void ExpectAck();
+
+    // Frequency box <-> generator word.
+    void SendFrequency();
+    void RoundForDisplay();
+    void DecodeFrequency(std::uint8_t code, std::uint8_t high, std::uint8_t middle,
+                         std::uint8_t low);
+    // Level byte -> slider and label; stores nothing, sends nothing.
+    void ShowAmplitude(unsigned level);
+    void ShowOffset(unsigned level);
+
+    // Control operations.
+    void OnWaveSelect();
+    void OnSetFrequency();
+    void CommitFrequency();
+    void OnFilterSelect();
+    void OnMemorySelect();
+    void OnAmplitudeReleased(const SNotifyHeader* pHeader, long* pResult);
+    void OnOffsetReleased(const SNotifyHeader* pHeader, long* pResult);
+    void OnSave();
+    void OnOptions();
+
+    // Poll cycle.
+    void OnTimer(unsigned nIdEvent);
+    void RequestStatus();
+
+    // Window behaviour.
+    void OnSysCommand(unsigned nId, long lParam);
+    void OnPaint();
+    long OnQueryDragIcon();
+
+    // Panel state; public so that tests and fuzzers can check its invariants.
+    double m_dFrequency = 0.0;
+    double m_dEditFrequency = 0.0;
+    int m_nSerialChar = 0;
+    int m_bRefreshAfterAck = 0;
+    std::array<std::uint8_t, 20> m_recordBuf{};
+    int m_nStatusLen = 0;
+    int m_nExpect = kExpectRecord;
+    int m_nWaitTicks = 0;
+    unsigned m_nTimerId = 0;
+    int m_bGeneratorOn = 0;
+    std::uint8_t m_nOffsetLevel = 0;
+    std::uint8_t m_nAmplitudeLevel = 0;
+    int m_bReady = 0;
+    int m_nPort = 0;
+    int m_nFilter = -1;
+    int m_nMemory = -1;
+    int m_nWave = -1;
+    int m_hIcon;
+    // Set when a ready link lost its device; the tick then looks for it again.
+    int m_bDeviceLost = 0;
+    int m_nReopenCountdown = 0;
+
+private:
+    void SetPanelDefaults();
+    void ShowLinkState();
+    void ShowGeneratorState(bool bOn);
+    void SendCommand(const protocol::SCommand& cmd);
+    void ApplyReleasedLevel(std::uint8_t level, std::uint8_t& storedLevel, int nLabelId,
+                            const char* text, const protocol::SCommand& cmd);
+    void CollectRecord(int nCount);
+    void ApplyRecord();
+    bool WatchLink();
+    void ShowAbout();
+
+    IPort& m_port;
+    IProfileStore& m_store;
+    ISetupRunner* m_pSetup;
+};

@@ -1,0 +1,119 @@
+// The poll cycle: once a tick it reads what the generator sent, waits for acknowledgements,
+// asks for status records and applies them to the panel.
+#include <span>
+
+#include "generator_dlg.h"
+#include "port.h"
+#include "protocol.h"
+#include "resource.h"
+
+namespace {
+constexpr const char* kGeneratorOn = "ON  ";
+constexpr const char* kGeneratorOff = "OFF ";
+constexpr const char* kNotReady = "Not ready!";
+}  // namespace
+
+void CGeneratorDlg::OnTimer(unsigned) {
+    if (!WatchLink()) return;
+    if (m_nWaitTicks == 0 && m_bGeneratorOn == 0) {
+        RequestStatus();
+        return;
+    }
+    const int nCount = m_port.Read();
+    const auto lastByte = [&] { return static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)); };
+    if (m_nWaitTicks == 0) {
+        const int nSlot = nCount > 0 ? protocol::SlotReport(lastByte()) : -1;
+        if (nSlot >= 0) {
+            m_nMemory = nSlot;
+            UpdateData(false);
+            RequestStatus();
+        }
+        return;
+    }
+    // Counting down before looking at the bytes lets a wait of ten cover the tenth tick too.
+    --m_nWaitTicks;
+    if (m_nExpect == kExpectRecord) {
+        if (nCount > 0) CollectRecord(nCount);
+    } else if (m_nExpect == kExpectAck) {
+        if (nCount > 0 && protocol::IsAck(lastByte())) {
+            m_nWaitTicks = 0;
+            ShowGeneratorState(true);
+            if (m_bRefreshAfterAck) RequestStatus();
+            m_bRefreshAfterAck = 0;
+        } else if (m_nWaitTicks == 0) {
+            ShowGeneratorState(false);
+        }
+    }
+}
+
+void CGeneratorDlg::RequestStatus() {
+    m_port.Read();  // drops whatever is pending, so the record starts clean
+    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_nWaitTicks = kWaitTicks;
+    m_nExpect = kExpectRecord;
+    m_nStatusLen = 0;
+}
+
+void CGeneratorDlg::CollectRecord(int nCount) {
+    // There is no search for the start byte: input ahead of a record spoils it.
+    for (int i = 0; i < nCount; ++i) {
+        if (m_nStatusLen < 0 || m_nStatusLen >= static_cast<int>(m_recordBuf.size())) return;
+        m_recordBuf[static_cast<std::size_t>(m_nStatusLen++)] =
+            static_cast<std::uint8_t>(m_port.GetByte(i));
+        if (m_nStatusLen == protocol::kRecordLength &&
+            protocol::IsValidRecord(std::span(m_recordBuf).first<protocol::kRecordLength>())) {
+            ApplyRecord();
+        }
+        if (m_nStatusLen >= protocol::kRecordLength) return;
+    }
+}
+
+void CGeneratorDlg::ApplyRecord() {
+    m_nWaitTicks = 0;
+    ShowGeneratorState(true);
+    const protocol::SStatusRecord r =
+        protocol::DecodeRecord(std::span(m_recordBuf).first<protocol::kRecordLength>());
+    m_nWave = r.nWave;
+    DecodeFrequency(r.nCode, r.nHigh, r.nMiddle, r.nLow);
+    m_nOffsetLevel = r.nOffsetLevel;
+    ShowOffset(m_nOffsetLevel);
+    m_nAmplitudeLevel = r.nAmplitudeLevel;
+    ShowAmplitude(m_nAmplitudeLevel);
+    m_nFilter = r.nFilter;
+    m_nMemory = r.nMemory;
+    Wnd().SetText(res::IDC_UNIT, r.bSerial ? "Bd" : "Hz");
+    UpdateData(false);
+}
+
+void CGeneratorDlg::ShowGeneratorState(bool bOn) {
+    m_bGeneratorOn = bOn ? 1 : 0;
+    Wnd().SetText(res::IDC_GENERATOR_STATUS, bOn ? kGeneratorOn : kGeneratorOff);
+}
+
+// Returns whether the link can be used this tick. A device that goes away under a ready link
+// shows "Not ready!" at once and is looked for again about once a second; when it is back the
+// next tick asks for a status record.
+bool CGeneratorDlg::WatchLink() {
+    if (m_bReady) {
+        if (m_port.GetState() == IPort::kStateReady) return true;
+        m_bDeviceLost = 1;
+        m_nReopenCountdown = kReopenTicks;
+        m_bReady = 0;
+        Wnd().SetText(res::IDC_PORT_STATUS, kNotReady);
+        Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+        ShowGeneratorState(false);
+        return false;
+    }
+    if (!m_bDeviceLost || --m_nReopenCountdown > 0) return false;
+    m_nReopenCountdown = kReopenTicks;
+    m_port.Open(m_nPort);
+    if (m_port.GetState() != IPort::kStateReady) {
+        Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+        return false;
+    }
+    m_bDeviceLost = 0;
+    m_nWaitTicks = 0;
+    m_bGeneratorOn = 0;
+    ShowLinkState();
+    return false;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+class IWindow;
+
+// The two fields the setup dialog edits, and what the panel knows about the port.
+struct SSetupValues {
+    int nPort = 0;
+    int nSerialChar = 0;
+    std::string portReason;  // why the port is not open, for the port field's tooltip
+};
+
+// Runs the setup dialog modally over the panel. The dialog itself lives with the user
+// interface; the panel only hands over and takes back the values.
+class ISetupRunner {
+public:
+    virtual ~ISetupRunner() = default;
+    // Returns the id of the button that closed the dialog; on IDOK `values` holds the fields.
+    virtual int Run(IWindow& owner, SSetupValues& values) = 0;
+};

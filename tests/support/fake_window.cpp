@@ -1,0 +1,106 @@
+#include "fake_window.h"
+
+#include <array>
+#include <stdexcept>
+
+CFakeWindow::CFakeWindow(const SDialogTemplate& tmpl) : m_template(tmpl) {
+    for (const SControlTemplate& c : tmpl.controls) {
+        if (c.nId == kNoControlId) continue;
+        m_controls[c.nId].text = std::string(c.text);
+    }
+}
+
+bool CFakeWindow::Start(CDialog& dialog) {
+    m_pDialog = &dialog;
+    dialog.AttachWindow(this);
+    return dialog.OnInitDialog();
+}
+
+CFakeWindow::SControl& CFakeWindow::Control(int nId) {
+    auto it = m_controls.find(nId);
+    if (it == m_controls.end()) throw std::out_of_range("no control " + std::to_string(nId));
+    return it->second;
+}
+
+const CFakeWindow::SControl& CFakeWindow::Control(int nId) const {
+    auto it = m_controls.find(nId);
+    if (it == m_controls.end()) throw std::out_of_range("no control " + std::to_string(nId));
+    return it->second;
+}
+
+std::string CFakeWindow::GetText(int nId) const { return Control(nId).text; }
+bool CFakeWindow::GetCheck(int nId) const { return Control(nId).bChecked; }
+int CFakeWindow::GetSliderPos(int nId) const { return Control(nId).nPos; }
+
+void CFakeWindow::SetSliderRange(int nId, int nMin, int nMax) {
+    Control(nId).nMin = nMin;
+    Control(nId).nMax = nMax;
+}
+
+void CFakeWindow::FocusAndSelect(int nId) {
+    m_nFocus = nId;
+    m_bSelected = true;
+}
+
+void CFakeWindow::MessageBox(std::string_view text, std::string_view caption, EOwner owner) {
+    m_messages.push_back({std::string(text), std::string(caption), owner});
+    if (m_onMessage) m_onMessage(m_messages.back());
+}
+
+unsigned CFakeWindow::SetTimer(unsigned nId, unsigned nPeriodMs) {
+    if (m_bTimerFails) return 0;
+    m_timers[nId] = nPeriodMs;
+    return nId;
+}
+
+int CFakeWindow::RunModal(CDialog& dialog) {
+    ++m_nModalRuns;
+    CFakeWindow child(dialog.GetTemplate());
+    child.Start(dialog);
+    const int nResult = m_modalScript ? m_modalScript(dialog, child) : IDCANCEL;
+    dialog.DestroyWindow();
+    dialog.AttachWindow(nullptr);
+    return nResult;
+}
+
+void CFakeWindow::ClickRadio(int nId) {
+    std::array<int, 32> ids{};
+    // Find the group that holds nId: walk back from it to the control that starts the group.
+    int nFirst = nId;
+    for (const SControlTemplate& c : m_template.controls) {
+        if (c.kind == EControlKind::RadioButton && (c.flags & ctlflag::kGroup)) {
+            const int n = RadioGroupIds(m_template, c.nId, ids);
+            for (int i = 0; i < n; ++i) {
+                if (ids[static_cast<std::size_t>(i)] == nId) nFirst = c.nId;
+            }
+        }
+    }
+    const int n = RadioGroupIds(m_template, nFirst, ids);
+    for (int i = 0; i < n; ++i) {
+        const int id = ids[static_cast<std::size_t>(i)];
+        Control(id).bChecked = id == nId;
+    }
+    Click(nId);
+}
+
+void CFakeWindow::Click(int nId) {
+    if (nId == IDOK) return m_pDialog->OnOK();
+    if (nId == IDCANCEL) return m_pDialog->OnCancel();
+    m_pDialog->OnEvent(SEvent{EEvent::Clicked, nId});
+}
+
+void CFakeWindow::ReleaseSlider(int nId, int nPos) {
+    Control(nId).nPos = nPos;
+    long result = -1;
+    const SNotifyHeader header{nId, EEvent::ReleasedCapture};
+    m_pDialog->OnEvent(SEvent{EEvent::ReleasedCapture, nId, 0, 0, &header, &result});
+}
+
+void CFakeWindow::Tick(int nTicks) {
+    for (int i = 0; i < nTicks; ++i) {
+        for (const auto& [id, period] : m_timers) {
+            (void)period;
+            m_pDialog->OnEvent(SEvent{EEvent::Timer, 0, id});
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialog.h"
+#include "dialog_template.h"
+#include "window.h"
+
+// A window that records every change, built from a dialog's template so that it knows the
+// control ids and the template texts. Tests play the user through it.
+class CFakeWindow : public IWindow {
+public:
+    struct SControl {
+        std::string text;
+        bool bChecked = false;
+        int nPos = 0, nMin = 0, nMax = 100, nTickFreq = 0;
+        std::string toolTip;
+    };
+    struct SMessage {
+        std::string text, caption;
+        EOwner owner;
+    };
+    // Answers a modal run: gets the dialog with its own fake window, returns the button id.
+    using ModalScript = std::function<int(CDialog&, CFakeWindow&)>;
+
+    explicit CFakeWindow(const SDialogTemplate& tmpl);
+
+    // Attaches the dialog and runs its start-up, as the window system does.
+    bool Start(CDialog& dialog);
+
+    // The user's side.
+    void Type(int nId, std::string text) { Control(nId).text = std::move(text); }
+    void ClickRadio(int nId);       // selects it alone in its group, then routes the click
+    void Click(int nId);            // routes a button click (IDOK / IDCANCEL as the base does)
+    void ReleaseSlider(int nId, int nPos);
+    void Tick(int nTicks = 1);
+
+    // IWindow.
+    bool HasControl(int nId) const override { return m_controls.count(nId) != 0; }
+    std::string GetText(int nId) const override;
+    void SetText(int nId, std::string_view text) override { Control(nId).text = text; }
+    bool GetCheck(int nId) const override;
+    void SetCheck(int nId, bool bChecked) override { Control(nId).bChecked = bChecked; }
+    int GetSliderPos(int nId) const override;
+    void SetSliderRange(int nId, int nMin, int nMax) override;
+    void SetSliderPos(int nId, int nPos) override { Control(nId).nPos = nPos; }
+    void SetSliderTickFreq(int nId, int nFreq) override { Control(nId).nTickFreq = nFreq; }
+    void FocusAndSelect(int nId) override;
+    void SetToolTip(int nId, std::string_view text) override { Control(nId).toolTip = text; }
+    void MessageBox(std::string_view text, std::string_view caption, EOwner owner) override;
+    unsigned SetTimer(unsigned nId, unsigned nPeriodMs) override;
+    void KillTimer(unsigned nId) override { m_timers.erase(nId); }
+    int RunModal(CDialog& dialog) override;
+    void EndDialog(int nResult) override { m_nEndResult = nResult; }
+    bool HasSystemMenu() const override { return m_bHasSystemMenu; }
+    void AppendSystemMenuSeparator() override { m_systemMenu.push_back({0, "-"}); }
+    void AppendSystemMenuItem(unsigned nCommand, std::string_view text) override {
+        m_systemMenu.push_back({nCommand, std::string(text)});
+    }
+    void SetIcon(int nIconId, bool bBig) override { (bBig ? m_nBigIcon : m_nSmallIcon) = nIconId; }
+
+    SControl& Control(int nId);
+    const SControl& Control(int nId) const;
+
+    CDialog* m_pDialog = nullptr;
+    const SDialogTemplate& m_template;
+    std::map<int, SControl> m_controls;
+    std::vector<SMessage> m_messages;
+    std::map<unsigned, unsigned> m_timers;  // id -> period
+    bool m_bTimerFails = false;
+    int m_nFocus = 0;
+    bool m_bSelected = false;
+    int m_nEndResult = 0;  // 0 while open
+    bool m_bHasSystemMenu = true;
+    std::vector<std::pair<unsigned, std::string>> m_systemMenu;
+    int m_nBigIcon = 0, m_nSmallIcon = 0;
+    ModalScript m_modalScript;
+    int m_nModalRuns = 0;
+    // Called for every message box, while it is "open" (ticks may run in it).
+    std::function<void(const SMessage&)> m_onMessage;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_port.h"
+#include "fake_store.h"
+#include "fake_window.h"
+#include "generator_dlg.h"
+#include "resource.h"
+#include "templates.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The panel on a fake window, port and store, started as the window system would start it.
+class PanelTest : public ::testing::Test {
+protected:
+    void Start() { m_bInit = m_window.Start(m_dlg); }
+    std::string Text(int nId) const { return m_window.GetText(nId); }
+    bool Checked(int nId) const { return m_window.GetCheck(nId); }
+    Bytes Written() { return m_port.TakeWritten(); }
+    // Starts with the generator counted as answering and nothing pending.
+    void StartAnswering() {
+        Start();
+        m_window.Tick();  // sends "?"
+        m_port.Queue(Record());
+        m_window.Tick();
+        m_port.TakeWritten();
+    }
+    static Bytes Record(Bytes fields = {0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x00}) {
+        Bytes r{0xD2};
+        r.insert(r.end(), fields.begin(), fields.end());
+        r.push_back(0x0A);
+        r.push_back(0xD3);
+        return r;
+    }
+
+    CFakePort m_port;
+    CFakeStore m_store;
+    CGeneratorDlg m_dlg{m_port, m_store};
+    CFakeWindow m_window{res::GeneratorTemplate()};
+    bool m_bInit = false;
+};

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "app_name.h"
+#include "panel_fixture.h"
+
+namespace {
+
+using StartupTest = PanelTest;
+
+TEST_F(StartupTest, FirstRunUsesThePortAndCharacterDefaultsAndStoresNothing) {
+    Start();
+    EXPECT_TRUE(m_bInit);
+    EXPECT_EQ(m_dlg.m_nPort, 1);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{1});
+    EXPECT_EQ(m_store.m_nWrites, 0);
+}
+
+TEST_F(StartupTest, OpensTheStoredPortWithTheStoredCharacter) {
+    m_store.m_ints[{"Kolvane", "Port"}] = 12;
+    m_store.m_ints[{"Kolvane", "SentChar"}] = 321;
+    Start();
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
+    EXPECT_EQ(m_dlg.m_nSerialChar, 321);
+}
+
+TEST(StartupReady, ReadyExactlyForLinkState2) {
+    for (int nState : {0, 1, 2}) {
+        CFakePort port;
+        CFakeStore store;
+        port.m_nDefaultState = nState;
+        CGeneratorDlg dlg(port, store);
+        CFakeWindow window(res::GeneratorTemplate());
+        window.Start(dlg);
+        EXPECT_EQ(dlg.m_bReady, nState == 2 ? 1 : 0);
+        EXPECT_EQ(window.GetText(res::IDC_PORT_STATUS), nState == 2 ? "Ready..." : "Not ready!");
+        EXPECT_TRUE(window.m_messages.empty());
+        EXPECT_EQ(window.m_timers.count(1), 1u) << "the timer runs whatever the link";
+    }
+}
+
+TEST_F(StartupTest, SetsUpTheWindowAsTheTemplateAndDefaultsSay) {
+    Start();
+    EXPECT_EQ(m_window.m_timers, (std::map<unsigned, unsigned>{{1u, 100u}}));
+    EXPECT_EQ(m_dlg.m_nTimerId, 1u);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "1000");
+    EXPECT_EQ(Text(res::IDC_UNIT), "Hz/Bd");
+    EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "0.00");
+    EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "0.00");
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF");
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
+    for (int id : {res::IDC_AMPLITUDE, res::IDC_OFFSET}) {
+        EXPECT_EQ(m_window.Control(id).nMin, 0);
+        EXPECT_EQ(m_window.Control(id).nMax, 255);
+        EXPECT_EQ(m_window.Control(id).nTickFreq, 32);
+    }
+    EXPECT_EQ(m_window.Control(res::IDC_AMPLITUDE).nPos, 255);
+    EXPECT_EQ(m_window.Control(res::IDC_OFFSET).nPos, 0);
+    for (int id = 1000; id <= 1019; ++id) EXPECT_FALSE(Checked(id)) << id;
+    EXPECT_EQ(m_window.m_systemMenu,
+              (std::vector<std::pair<unsigned, std::string>>{{0, "-"}, {16, "&About Kolvane..."}}));
+    EXPECT_EQ(m_window.m_nBigIcon, res::IDR_MAINFRAME);
+    EXPECT_EQ(m_window.m_nSmallIcon, res::IDR_MAINFRAME);
+
+    EXPECT_EQ(m_dlg.m_nWave, 0);
+    EXPECT_EQ(m_dlg.m_nMemory, 0);
+    EXPECT_EQ(m_dlg.m_nFilter, -1);
+    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.m_dEditFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+    EXPECT_EQ(m_dlg.m_nExpect, 1);
+    EXPECT_EQ(m_dlg.m_bGeneratorOn, 0);
+}
+
+TEST_F(StartupTest, WithoutASystemMenuNoAboutEntryIsAdded) {
+    m_window.m_bHasSystemMenu = false;
+    Start();
+    EXPECT_TRUE(m_window.m_systemMenu.empty());
+}
+
+TEST_F(StartupTest, TimerFailureShowsTimerErrorAndStillGivesTheDefaults) {
+    m_window.m_bTimerFails = true;
+    Start();
+    EXPECT_FALSE(m_bInit);
+    ASSERT_EQ(m_window.m_messages.size(), 1u);
+    EXPECT_EQ(m_window.m_messages[0].text, "Timer error!");
+    EXPECT_EQ(m_window.m_messages[0].caption, GetAppName());
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::Window);
+    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.m_nWave, 0);
+}
+
+TEST_F(StartupTest, DestroyWindowStopsThePollTimer) {
+    Start();
+    m_dlg.DestroyWindow();
+    EXPECT_TRUE(m_window.m_timers.empty());
+    EXPECT_EQ(m_dlg.m_nTimerId, 0u);
+}
+
+TEST(AppName, IsTheExecutableFileNameWithoutExtension) {
+    EXPECT_EQ(AppNameFromPath("/usr/bin/kolvane"), "kolvane");
+    EXPECT_EQ(AppNameFromPath("C:\\Tools\\Gen2.exe"), "Gen2");
+    EXPECT_EQ(AppNameFromPath("kolvane"), "kolvane");
+}
+
+}  // namespace
