@@ -58,6 +58,9 @@ void CGeneratorDlg::OnWaveSelect() {
     // B/W Video runs at one fixed frequency: send the same word that Set sends for it.
     m_dEditFrequency = m_nWave == protocol::kVideoWave ? frequency::kVideoFrequency : m_dFrequency;
     SendFrequency();
+    // A serial rate within its limits is not written back, so the box would still show what was
+    // typed and dropped; show the rate that went out instead.
+    if (m_nWave >= protocol::kFirstSerialWave) UpdateData(false);
 }
 
 void CGeneratorDlg::OnSetFrequency() {

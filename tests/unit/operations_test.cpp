@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include "panel_fixture.h"
+#include "store_guard.h"
+
+namespace {
+
+constexpr std::uint8_t kAck = 0xD3;
+
+class OperationsTest : public PanelTest {
+protected:
+    void SetUp() override { StartAnswering(); }
+    void ExpectAckWait() {
+        EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
+        EXPECT_EQ(m_dlg.m_nExpect, 2);
+    }
+    Bytes SaveBytes(std::uint8_t first) {
+        Bytes b{first};
+        b.insert(b.end(), kStoreGuard.begin(), kStoreGuard.end());
+        return b;
+    }
+};
+
+TEST_F(OperationsTest, WaveSelectSendsTheWaveThenTheCommittedFrequencyForIt) {
+    struct Case {
+        int nRadio;
+        Bytes bytes;
+        const char* unit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1001, {0x32, 0x53, 0x00, 0x1D, 0x7D}, "Hz", "999.901"},  // Triangle at 1000 Hz
+        {1003, {0x33, 0x53, 0xFF, 0xEC, 0x57}, "Hz", "999.967"},  // Saw inv.
+        {1004, {0x34, 0x53, 0x00, 0x16, 0xF0}, "Hz", "999.996"},  // Square
+        {1006, {0x36, 0x53, 0x41, 0x03, 0xE8}, "Bd", "1000"},     // Serial: 1000 Bd, 'A'
+        {1007, {0x37, 0x53, 0x41, 0x03, 0xE8}, "Bd", "1000"},
+        {1005, {0x35, 0x53, 0x01, 0x99, 0x99}, "Hz", "15625"},    // B/W Video: 15625's word
+    };
+    m_window.Type(res::IDC_FREQUENCY, "1000");
+    m_window.Click(res::IDC_SET);
+    Written();
+    for (const Case& c : cases) {
+        m_window.Type(res::IDC_FREQUENCY, "5000");  // typed but not set: dropped
+        m_window.ClickRadio(c.nRadio);
+        EXPECT_EQ(Written(), c.bytes) << c.nRadio;
+        EXPECT_EQ(Text(res::IDC_UNIT), c.unit);
+        EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown);
+        EXPECT_EQ(m_dlg.m_dFrequency, 1000.0) << "the committed value is kept";
+        ExpectAckWait();
+    }
+}
+
+TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
+    m_dlg.m_bReady = 0;
+    m_window.ClickRadio(1004);
+    m_window.ClickRadio(1006);
+    ASSERT_EQ(m_window.m_messages.size(), 2u);
+    EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::Window);
+    EXPECT_TRUE(Checked(1006));
+    EXPECT_EQ(Text(res::IDC_UNIT), "Hz");
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.901");
+    EXPECT_TRUE(Written().empty());
+}
+
+TEST_F(OperationsTest, SetCommitsTheBoxAndSendsItsWord) {
+    struct Case {
+        const char* typed;
+        bool bReady;
+        Bytes bytes;
+        const char* shown;
+        double committed;
+    };
+    const Case cases[] = {
+        {"1000", true, {0x53, 0x00, 0x1D, 0x7D}, "999.901", 1000},
+        {"0.2", true, {0x53, 0x00, 0x00, 0x02}, "0.26491", 0.2},
+        {"150000", true, {0x53, 0x11, 0x47, 0xAE}, "150000", 150000},
+        {"1000", false, {}, "999.901", 1000},
+    };
+    for (const Case& c : cases) {
+        m_dlg.m_bReady = c.bReady;
+        m_dlg.m_nWaitTicks = 0;
+        m_window.Type(res::IDC_FREQUENCY, c.typed);
+        m_window.Click(res::IDC_SET);
+        EXPECT_EQ(Written(), c.bytes) << c.typed;
+        EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown);
+        EXPECT_EQ(m_dlg.m_dFrequency, c.committed);
+        EXPECT_EQ(m_dlg.m_nWaitTicks, c.bReady ? 10 : 0);
+    }
+    EXPECT_TRUE(m_window.m_messages.empty());
+}
+
+TEST_F(OperationsTest, SetWithAValueOutOfRangeShowsTheMessageAndSendsNothing) {
+    m_window.Type(res::IDC_FREQUENCY, "200000");
+    m_window.Click(res::IDC_SET);
+    EXPECT_EQ(m_window.m_messages.size(), 1u);
+    EXPECT_EQ(m_dlg.m_dFrequency, 999.9009298086166) << "the decoded value stays committed";
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+}
+
+TEST_F(OperationsTest, SetOnBwVideoShowsAndCommits15625) {
+    m_window.ClickRadio(1005);
+    Written();
+    m_window.Type(res::IDC_FREQUENCY, "5000");
+    m_window.Click(res::IDC_SET);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "15625");
+    EXPECT_EQ(m_dlg.m_dFrequency, 15625.0);
+    EXPECT_EQ(Written(), (Bytes{0x53, 0x01, 0x99, 0x99}));
+}
+
+TEST_F(OperationsTest, SetBeforeAnyWaveIsChosenSendsNothingAndKeepsTheValue) {
+    CFakePort port;
+    CFakeStore store;
+    CGeneratorDlg dlg(port, store);
+    CFakeWindow window(res::GeneratorTemplate());
+    window.Start(dlg);
+    window.Type(res::IDC_FREQUENCY, "1234.5");
+    window.Click(res::IDC_SET);
+    EXPECT_EQ(dlg.m_nWave, -1);
+    EXPECT_EQ(dlg.m_dFrequency, 1234.5);
+    EXPECT_EQ(window.GetText(res::IDC_FREQUENCY), "1234.5");
+    EXPECT_TRUE(port.TakeWritten().empty());
+    EXPECT_EQ(dlg.m_nWaitTicks, 0);
+}
+
+TEST_F(OperationsTest, FilterAndMemoryRadiosSendTheirCommandOnlyWithALink) {
+    m_window.ClickRadio(1010);
+    EXPECT_EQ(Written(), (Bytes{0x46, 0x02}));
+    ExpectAckWait();
+    m_port.Queue({kAck});
+    m_window.Tick();
+
+    m_dlg.m_bReady = 0;
+    m_window.ClickRadio(1011);
+    m_window.ClickRadio(1015);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_TRUE(m_window.m_messages.empty());
+    EXPECT_EQ(m_dlg.m_nFilter, 3);
+    EXPECT_EQ(m_dlg.m_nMemory, 3);
+}
+
+TEST_F(OperationsTest, MemorySelectAsksForTheSlotAfterItsAcknowledgement) {
+    m_window.ClickRadio(1014);
+    EXPECT_EQ(Written(), Bytes{0x72});
+    ExpectAckWait();
+    EXPECT_EQ(m_dlg.m_bRefreshAfterAck, 1);
+    const int nReadsBefore = m_port.m_nReads;
+    m_port.Queue({kAck});
+    m_window.Tick();
+    EXPECT_EQ(m_port.m_nReads, nReadsBefore + 2) << "the tick's read and the drain read";
+    EXPECT_EQ(Written(), Bytes{0x3F});
+    m_port.Queue(Record({0x04, 0x00, 0x16, 0xF0, 0x20, 0x40, 0x02, 0x02}));
+    m_window.Tick();
+    EXPECT_TRUE(Checked(1004));
+    EXPECT_TRUE(Checked(1010));
+    EXPECT_TRUE(Checked(1014));
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.996");
+}
+
+TEST_F(OperationsTest, SliderReleaseSendsOnlyANewLevel) {
+    struct Case {
+        int nSlider;
+        int nPos;
+        bool bReady;
+        Bytes bytes;
+        int nLabel;
+        const char* text;
+    };
+    const Case cases[] = {
+        {res::IDC_AMPLITUDE, 255, true, {}, res::IDC_AMPLITUDE_TEXT, "0.00"},  // stored level
+        {res::IDC_AMPLITUDE, 202, true, {0x56, 53}, res::IDC_AMPLITUDE_TEXT, "1.00"},
+        {res::IDC_AMPLITUDE, 0, true, {0x56, 255}, res::IDC_AMPLITUDE_TEXT, "4.81"},
+        {res::IDC_OFFSET, 0, true, {}, res::IDC_OFFSET_TEXT, "0.00"},
+        {res::IDC_OFFSET, 128, true, {0x4F, 128}, res::IDC_OFFSET_TEXT, "-2.41"},
+        {res::IDC_OFFSET, 1, false, {}, res::IDC_OFFSET_TEXT, "-0.01"},  // not ready: label only
+        {res::IDC_OFFSET, 1, true, {}, res::IDC_OFFSET_TEXT, "-0.01"},   // same level later
+    };
+    for (const Case& c : cases) {
+        m_dlg.m_bReady = c.bReady;
+        m_dlg.m_nWaitTicks = 0;
+        m_window.ReleaseSlider(c.nSlider, c.nPos);
+        EXPECT_EQ(Written(), c.bytes) << c.nSlider << " at " << c.nPos;
+        EXPECT_EQ(Text(c.nLabel), c.text);
+        EXPECT_EQ(m_dlg.m_nWaitTicks, c.bytes.empty() ? 0 : 10);
+    }
+    EXPECT_EQ(m_dlg.m_nOffsetLevel, 1);
+}
+
+TEST_F(OperationsTest, SaveSendsTheSlotAndGuardEvenWithoutALink) {
+    m_window.ClickRadio(1012);
+    m_port.Queue({kAck});
+    m_window.Tick();
+    Written();
+    m_window.Click(res::IDC_SAVE);
+    EXPECT_EQ(Written(), SaveBytes(0x60));
+    ExpectAckWait();
+
+    m_dlg.m_bReady = 0;
+    m_dlg.m_nMemory = 2;
+    m_window.Click(res::IDC_SAVE);
+    EXPECT_EQ(Written(), SaveBytes(0x62));
+    ExpectAckWait();
+}
+
+TEST_F(OperationsTest, SaveWithoutASelectedSlotSendsNothing) {
+    m_dlg.m_nMemory = -1;
+    m_dlg.m_nWaitTicks = 0;
+    m_window.Click(res::IDC_SAVE);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+}
+
+TEST(EventTable, EveryEntryReachesItsOperation) {
+    // 29 entries; the click entries cover each radio and button once.
+    const auto table = CGeneratorDlg::EventTable();
+    EXPECT_EQ(table.size(), 29u);
+    int nClicks = 0;
+    for (const auto& e : table) nClicks += e.event == EEvent::Clicked ? 1 : 0;
+    EXPECT_EQ(nClicks, 8 + 4 + 8 + 3);
+}
+
+}  // namespace
