@@ -16,6 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The panel on a fake window, port and store, started as the window system would start it.
 class PanelTest : public ::testing::Test {
 protected:
+    explicit PanelTest(ISetupRunner* pSetup = nullptr) : m_dlg(m_port, m_store, pSetup) {}
     void Start() { m_bInit = m_window.Start(m_dlg); }
     std::string Text(int nId) const { return m_window.GetText(nId); }
     bool Checked(int nId) const { return m_window.GetCheck(nId); }
@@ -38,7 +39,7 @@ protected:
 
     CFakePort m_port;
     CFakeStore m_store;
-    CGeneratorDlg m_dlg{m_port, m_store};
+    CGeneratorDlg m_dlg;
     CFakeWindow m_window{res::GeneratorTemplate()};
     bool m_bInit = false;
 };

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "panel_fixture.h"
+#include "setup_dlg.h"
+
+namespace {
+
+// The user's part in one modal run of the setup dialog.
+struct SUserInput {
+    const char* port = nullptr;  // nullptr: leave the field as shown
+    const char* serialChar = nullptr;
+    bool bCancel = false;
+};
+
+CSetupRunner g_runner;
+
+class SetupTest : public PanelTest {
+protected:
+    SetupTest() : PanelTest(&g_runner) {}
+    void SetUp() override {
+        Start();
+        m_window.Tick();
+        m_port.TakeWritten();
+        m_port.m_opens.clear();
+    }
+    // Opens Options, plays the input, and reports what the fields showed and what closed it.
+    int Options(SUserInput input) {
+        m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
+            m_shownPort = child.GetText(res::IDC_SETUP_PORT);
+            m_shownChar = child.GetText(res::IDC_SETUP_SERIAL_CHAR);
+            if (input.port) child.Type(res::IDC_SETUP_PORT, input.port);
+            if (input.serialChar) child.Type(res::IDC_SETUP_SERIAL_CHAR, input.serialChar);
+            m_window.Tick();  // the poll timer keeps ticking behind the dialog
+            if (input.bCancel) return IDCANCEL;
+            child.Click(IDOK);
+            m_childMessages = child.m_messages;
+            m_nChildFocus = child.m_nFocus;
+            return child.m_nEndResult == 0 ? IDCANCEL : child.m_nEndResult;
+        };
+        m_window.Click(res::IDC_OPTIONS);
+        return 0;
+    }
+    int Stored(const char* entry) { return m_store.m_ints[{"Kolvane", entry}]; }
+
+    std::string m_shownPort, m_shownChar;
+    std::vector<CFakeWindow::SMessage> m_childMessages;
+    int m_nChildFocus = 0;
+};
+
+TEST_F(SetupTest, ValidatesPortThenSerialCharacterAndStopsAtTheFirstFailure) {
+    struct Case {
+        const char* port;
+        const char* serialChar;
+        bool bAccepted;
+        int nFocus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0", "65", false, res::IDC_SETUP_PORT, "Please enter an integer between 1 and 20."},
+        {"21", "65", false, res::IDC_SETUP_PORT, "Please enter an integer between 1 and 20."},
+        {"x", "-1", false, res::IDC_SETUP_PORT, "Please enter an integer."},
+        {"1", "-1", false, res::IDC_SETUP_SERIAL_CHAR,
+         "Please enter an integer between 0 and 255."},
+        {"1", "256", false, res::IDC_SETUP_SERIAL_CHAR,
+         "Please enter an integer between 0 and 255."},
+        {"1", "0", true, 0, nullptr},
+        {"20", "255", true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_store.m_nWrites = 0;
+        Options({c.port, c.serialChar});
+        if (c.bAccepted) {
+            EXPECT_TRUE(m_childMessages.empty()) << c.port << "/" << c.serialChar;
+            EXPECT_EQ(m_store.m_nWrites, 2);
+        } else {
+            ASSERT_EQ(m_childMessages.size(), 1u) << c.port << "/" << c.serialChar;
+            EXPECT_EQ(m_childMessages[0].text, c.message);
+            EXPECT_EQ(m_nChildFocus, c.nFocus);
+            EXPECT_EQ(m_store.m_nWrites, 0);
+        }
+    }
+}
+
+TEST_F(SetupTest, CancelLeavesPanelSettingsAndLinkUntouched) {
+    Options({"5", "66", true});
+    EXPECT_EQ(m_shownPort, "1");
+    EXPECT_EQ(m_shownChar, "65");
+    EXPECT_EQ(m_dlg.m_nPort, 1);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_store.m_nWrites, 0);
+    EXPECT_TRUE(m_port.m_opens.empty());
+}
+
+TEST_F(SetupTest, OkWithTheSamePortWritesBothAndNeverReopens) {
+    Options({"1", "66"});
+    EXPECT_EQ(Stored("Port"), 1);
+    EXPECT_EQ(Stored("SentChar"), 66);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 66);
+    EXPECT_TRUE(m_port.m_opens.empty());
+    EXPECT_EQ(m_port.TakeWritten(), Bytes{}) << "a new character goes out with the next send";
+
+    m_dlg.m_bReady = 0;  // not even a link that is not ready is retried on the same number
+    Options({"1", "66"});
+    EXPECT_TRUE(m_port.m_opens.empty());
+}
+
+TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
+    m_port.m_stateFor[12] = IPort::kStateNoPort;
+    m_port.m_reason = "No port configured for COM12.";
+    Options({"12", nullptr});
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
+    EXPECT_EQ(Stored("Port"), 12);
+    EXPECT_EQ(m_dlg.m_bReady, 0);
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
+    EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "No port configured for COM12.");
+
+    Options({"3", nullptr});
+    EXPECT_EQ(m_port.m_opens, (std::vector<int>{12, 3}));
+    EXPECT_EQ(m_dlg.m_bReady, 1);
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
+}
+
+TEST_F(SetupTest, PollTimerKeepsTickingWhileTheDialogIsOpen) {
+    Options({nullptr, nullptr, true});
+    EXPECT_EQ(m_dlg.m_nWaitTicks, 9) << "the tick inside the dialog counted the record wait down";
+}
+
+TEST_F(SetupTest, AboutBoxShowsZerosRefusesOkUntilAPortIsTypedAndUsesNothing) {
+    std::vector<std::string> shown;
+    int nRefusals = 0;
+    m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
+        shown = {child.GetText(res::IDC_SETUP_PORT), child.GetText(res::IDC_SETUP_SERIAL_CHAR)};
+        child.Click(IDOK);
+        nRefusals += child.m_nEndResult == 0 ? 1 : 0;
+        child.Type(res::IDC_SETUP_PORT, "7");
+        child.Type(res::IDC_SETUP_SERIAL_CHAR, "90");
+        child.Click(IDOK);
+        return child.m_nEndResult;
+    };
+    for (unsigned nCommand : {16u, 17u, 31u}) {
+        m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, nCommand});
+        EXPECT_EQ(shown, (std::vector<std::string>{"0", "0"}));
+    }
+    EXPECT_EQ(nRefusals, 3);
+    EXPECT_EQ(m_window.m_nModalRuns, 3);
+    m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, 32u});
+    m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, 0xF060u});  // Close: the window system's
+    EXPECT_EQ(m_window.m_nModalRuns, 3);
+    EXPECT_EQ(m_dlg.m_nPort, 1);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_store.m_nWrites, 0);
+    EXPECT_TRUE(m_port.m_opens.empty());
+}
+
+TEST(SetupTemplate, BothUsesShowTheAboutCaptionAndVersion) {
+    const SDialogTemplate& t = res::SetupTemplate();
+    EXPECT_EQ(t.caption, "About Kolvane");
+    bool bVersion = false;
+    for (const auto& c : t.controls) bVersion |= c.text == "Kolvane Version 1.1";
+    EXPECT_TRUE(bVersion);
+}
+
+}  // namespace
