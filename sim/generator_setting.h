@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// One setting of the generator: what a memory slot holds and what the output runs with.
+inline constexpr int kWaveSine = 1;
+inline constexpr int kWaveTriangle = 2;
+inline constexpr int kWaveSaw = 3;  // both saws: the sign of the tuning word tells them apart
+inline constexpr int kWaveSquare = 4;
+inline constexpr int kWaveVideo = 5;
+inline constexpr int kWaveSerial = 6;
+inline constexpr int kWaveSerialInverted = 7;
+inline constexpr int kMinWaveCode = kWaveSine;
+inline constexpr int kMaxWaveCode = kWaveSerialInverted;
+inline constexpr int kFirstSerialWaveCode = kWaveSerial;
+inline constexpr int kFilterCount = 4;
+inline constexpr int kSlotCount = 8;
+inline constexpr int kMaxLevel = 255;
+
+struct CGeneratorSetting {
+    int m_nWave = kMinWaveCode;  // wave code 1..7
+    // The three bytes of the last frequency command, most significant first: a 24-bit tuning
+    // word, or for the serial waves the serial character and the bit period (high byte first).
+    std::uint8_t m_nWordHigh = 0;
+    std::uint8_t m_nWordMiddle = 0;
+    std::uint8_t m_nWordLow = 0;
+    std::uint8_t m_nOffset = 0;
+    std::uint8_t m_nAmplitude = 0;
+    int m_nFilter = 0;  // 0..3
+
+    bool operator==(const CGeneratorSetting&) const = default;
+};
+
+// A setting the generator can hold: wave code and filter within their ranges.
+bool IsValidSetting(const CGeneratorSetting& setting);
+
+// The word as a signed 24-bit two's-complement tuning word.
+std::int32_t TuningWord(const CGeneratorSetting& setting);
+// Stores a tuning word in the three word bytes (its low 24 bits).
+void SetTuningWord(CGeneratorSetting& setting, std::int32_t word);
+// The low 16 bits of the word: the bit period of the serial waves, in microseconds.
+int BitPeriod(const CGeneratorSetting& setting);
+void SetBitPeriod(CGeneratorSetting& setting, int bitPeriod);
+
+// What the eight slots hold when the generator leaves the factory: a different wave in each, so
+// that selecting a slot visibly changes the panel.
+std::array<CGeneratorSetting, kSlotCount> FactorySlots();

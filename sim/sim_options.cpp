@@ -1,0 +1,229 @@
+#include "sim_options.h"
+
+#include <array>
+#include <charconv>
+
+#include "cli_numbers.h"
+
+namespace {
+
+constexpr long long kMaxByte = kMaxLevel;
+constexpr long long kMaxWord = 0xFFFFFF;
+constexpr long long kMinTuningWord = -0x800000;
+constexpr long long kMaxTuningWord = 0x7FFFFF;
+constexpr long long kMaxBitPeriod = 0xFFFF;
+constexpr long long kMaxDelayMs = 24LL * 60 * 60 * 1000;
+constexpr long long kMaxSplitBytes = 1024;
+constexpr long long kWordRange = 0x1000000;
+
+using CApply = bool (*)(std::string_view value, CSimOptions& options);
+
+struct COptionEntry {
+    std::string_view m_strName;
+    std::string_view m_strValue;  // empty for a flag
+    std::string_view m_strHelp;
+    CApply m_fnApply;
+};
+
+template <typename T>
+bool setInt(std::string_view text, long long low, long long high, std::optional<T>& out) {
+    long long value = 0;
+    if (!ParseCliInteger(text, low, high, value)) return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
+bool setWord(std::string_view text, CSimOptions& options) {
+    long long word = 0;
+    if (options.m_nWord || !ParseCliHex(text, kMaxWord, word)) return false;
+    options.m_nWord = static_cast<std::uint32_t>(word);
+    return true;
+}
+
+bool setTuningWord(std::string_view text, CSimOptions& options) {
+    long long word = 0;
+    if (options.m_nWord || !ParseCliInteger(text, kMinTuningWord, kMaxTuningWord, word)) {
+        return false;
+    }
+    options.m_nWord = static_cast<std::uint32_t>(word < 0 ? word + kWordRange : word);
+    return true;
+}
+
+bool setDelay(std::string_view text, CSimOptions& options) {
+    long long value = 0;
+    if (!ParseCliInteger(text, 0, kMaxDelayMs, value)) return false;
+    options.m_Faults.m_nDelayMs = value;
+    return true;
+}
+
+bool setSplit(std::string_view text, CSimOptions& options) {
+    long long value = 0;
+    if (!ParseCliInteger(text, 1, kMaxSplitBytes, value)) return false;
+    options.m_Faults.m_nSplitBytes = static_cast<int>(value);
+    return true;
+}
+
+bool setSplitGap(std::string_view text, CSimOptions& options) {
+    long long value = 0;
+    if (!ParseCliInteger(text, 0, kMaxDelayMs, value)) return false;
+    options.m_Faults.m_nSplitGapMs = value;
+    return true;
+}
+
+bool setSeed(std::string_view text, CSimOptions& options) {
+    std::uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || ec != std::errc() || ptr != end) return false;
+    options.m_nRandomSeed = seed;
+    return true;
+}
+
+bool setGuard(std::string_view text, CSimOptions& options) {
+    CGuard guard{};
+    if (!ParseCliByteList(text, guard)) return false;
+    options.m_abGuard = guard;
+    return true;
+}
+
+constexpr std::array kOptions = {
+    COptionEntry{"--wave", "CODE", "start with wave code 1..7",
+                 [](std::string_view v, CSimOptions& o) {
+                     return setInt(v, kMinWaveCode, kMaxWaveCode, o.m_nWave);
+                 }},
+    COptionEntry{"--word", "HEX", "start with these three word bytes, e.g. 001D7D", setWord},
+    COptionEntry{"--frequency-word", "N", "start with this signed 24-bit tuning word",
+                 setTuningWord},
+    COptionEntry{
+        "--serial-char", "N", "serial character 0..255 (word bits 23..16)",
+        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nSerialChar); }},
+    COptionEntry{"--bit-period", "N", "bit period 0..65535 us (word bits 15..0)",
+                 [](std::string_view v, CSimOptions& o) {
+                     return setInt(v, 0, kMaxBitPeriod, o.m_nBitPeriod);
+                 }},
+    COptionEntry{
+        "--offset", "N", "offset level 0..255",
+        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nOffset); }},
+    COptionEntry{
+        "--amplitude", "N", "amplitude level 0..255",
+        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nAmplitude); }},
+    COptionEntry{"--filter", "N", "filter 0..3",
+                 [](std::string_view v, CSimOptions& o) {
+                     return setInt(v, 0, kFilterCount - 1, o.m_nFilter);
+                 }},
+    COptionEntry{
+        "--slot", "N", "start in memory slot 0..7 (its stored setting is loaded first)",
+        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kSlotCount - 1, o.m_nSlot); }},
+    COptionEntry{"--silent", "", "answer nothing",
+                 [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bSilent = true; }},
+    COptionEntry{"--delay-ms", "N", "send every reply N ms late", setDelay},
+    COptionEntry{"--split", "N", "send replies in chunks of N bytes", setSplit},
+    COptionEntry{"--split-gap-ms", "N", "time between chunks (default 120)", setSplitGap},
+    COptionEntry{"--stray-byte", "", "send 0x35 ahead of every status record",
+                 [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bStrayByte = true; }},
+    COptionEntry{
+        "--corrupt-record", "", "send status records with a wrong byte 9",
+        [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bCorruptRecord = true; }},
+    COptionEntry{
+        "--ack-per-operation", "", "acknowledge a wave select and its frequency command once",
+        [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bAckPerOperation = true; }},
+    COptionEntry{"--random-faults", "SEED", "switch the faults on and off at random", setSeed},
+    COptionEntry{"--guard", "B0,B1,B2,B3", "the store guard this generator expects", setGuard},
+    COptionEntry{"--link", "PATH", "also make PATH a symbolic link to the terminal",
+                 [](std::string_view v, CSimOptions& o) {
+                     o.m_strLinkPath = std::string(v);
+                     return !v.empty();
+                 }},
+    COptionEntry{"--log", "", "print every command received, decoded, on stderr",
+                 [](std::string_view, CSimOptions& o) { return o.m_bLog = true; }},
+    COptionEntry{"--help", "", "print this text and exit",
+                 [](std::string_view, CSimOptions& o) { return o.m_bHelp = true; }},
+};
+
+const COptionEntry* findOption(std::string_view name) {
+    for (const COptionEntry& entry : kOptions) {
+        if (entry.m_strName == name) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseSimOptions(std::span<const std::string_view> args, CSimOptions& options,
+                     std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> value;
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name == "-h") name = "--help";
+        const COptionEntry* entry = findOption(name);
+        if (entry == nullptr) {
+            error = "unknown option " + std::string(name);
+            return false;
+        }
+        const bool bTakesValue = !entry->m_strValue.empty();
+        if (bTakesValue && !value) {
+            if (i + 1 >= args.size()) {
+                error = std::string(name) + " needs " + std::string(entry->m_strValue);
+                return false;
+            }
+            value = args[++i];
+        }
+        if ((!bTakesValue && value) || !entry->m_fnApply(value.value_or(""), options)) {
+            error = "bad value for " + std::string(name) + ": " + std::string(value.value_or(""));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string SimHelpText() {
+    std::string text =
+        "Usage: kolvane-sim [OPTION]...\n"
+        "Emulates the function generator on a pseudo-terminal.\n"
+        "\n"
+        "The first line on stdout is \"kolvane-sim: \" followed by the path of the terminal\n"
+        "to open, e.g. \"kolvane-sim: /dev/pts/7\"; nothing else goes to stdout.\n"
+        "A digit 1..8 on stdin presses that memory key on the front panel: slot n-1 is\n"
+        "loaded and reported to the panel as the digit n-1. SIGINT or SIGTERM end the\n"
+        "program with status 0 and remove the --link.\n"
+        "\n"
+        "Options:\n";
+    for (const COptionEntry& entry : kOptions) {
+        std::string left = "  " + std::string(entry.m_strName);
+        if (!entry.m_strValue.empty()) left += " " + std::string(entry.m_strValue);
+        constexpr std::size_t kHelpColumn = 32;
+        left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
+        text += left + std::string(entry.m_strHelp) + "\n";
+    }
+    text +=
+        "\n--word and --frequency-word exclude each other; --serial-char and --bit-period\n"
+        "replace their part of the word. Numbers may be given as 0x hexadecimal.\n";
+    return text;
+}
+
+CModelOptions ModelOptionsFrom(const CSimOptions& options) {
+    CModelOptions model;
+    if (options.m_abGuard) model.m_abGuard = *options.m_abGuard;
+    model.m_nAckPolicy =
+        options.m_Faults.m_bAckPerOperation ? EAckPolicy::kPerOperation : EAckPolicy::kPerCommand;
+    return model;
+}
+
+bool ApplyStartState(const CSimOptions& options, CGeneratorModel& model) {
+    if (options.m_nSlot && !model.LoadSlot(*options.m_nSlot)) return false;
+    CGeneratorSetting setting = model.Current();
+    if (options.m_nWave) setting.m_nWave = *options.m_nWave;
+    if (options.m_nWord) SetTuningWord(setting, static_cast<std::int32_t>(*options.m_nWord));
+    if (options.m_nSerialChar)
+        setting.m_nWordHigh = static_cast<std::uint8_t>(*options.m_nSerialChar);
+    if (options.m_nBitPeriod) SetBitPeriod(setting, *options.m_nBitPeriod);
+    if (options.m_nOffset) setting.m_nOffset = static_cast<std::uint8_t>(*options.m_nOffset);
+    if (options.m_nAmplitude)
+        setting.m_nAmplitude = static_cast<std::uint8_t>(*options.m_nAmplitude);
+    if (options.m_nFilter) setting.m_nFilter = *options.m_nFilter;
+    return model.SetCurrent(setting);
+}
