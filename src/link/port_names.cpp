@@ -1,0 +1,24 @@
+#include "port_names.h"
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kDevicePrefix = "COM";
+constexpr int kFirstDeviceIndex = 1;
+#else
+constexpr std::string_view kDevicePrefix = "/dev/ttyUSB";
+constexpr int kFirstDeviceIndex = 0;  // USB adapters count from ttyUSB0
+#endif
+
+}  // namespace
+
+std::string PortDeviceName(int nPort, std::string_view configuredDevice) {
+    if (nPort < kFirstPortNumber || nPort > kLastPortNumber) return {};
+#ifdef _WIN32
+    (void)configuredDevice;  // COM names are fixed
+#else
+    if (!configuredDevice.empty()) return std::string(configuredDevice);
+#endif
+    const int nIndex = nPort - kFirstPortNumber + kFirstDeviceIndex;
+    return std::string(kDevicePrefix) + std::to_string(nIndex);
+}

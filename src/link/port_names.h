@@ -1,0 +1,15 @@
+#pragma once
+
+// The port-name table: which device a port number from the setup dialog stands for.
+
+#include <string>
+#include <string_view>
+
+inline constexpr int kFirstPortNumber = 1;
+inline constexpr int kLastPortNumber = 20;
+
+// The device for port nPort, or "" when the number has no device (0 is "None" and is never
+// opened, like everything outside 1..20). On Windows "COM1".."COM20"; elsewhere the configured
+// device when there is one (a path under /dev, a /dev/serial/by-id link, a pseudo-terminal),
+// otherwise /dev/ttyUSB(n-1).
+std::string PortDeviceName(int nPort, std::string_view configuredDevice);

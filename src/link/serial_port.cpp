@@ -1,0 +1,272 @@
+#include "serial_port.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSerialPort>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "port_names.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr std::string_view kWarningCaption = "Warning!";
+constexpr std::string_view kParametersWarning = "Not able to set COM parameters";
+constexpr std::string_view kTimeoutsWarning = "Not able to set Timeouts";
+
+enum class EInput { kIdle, kReady, kLost };
+
+#ifndef _WIN32
+constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
+
+// The poll events of fd, or 0 after a time-out or an interrupted wait.
+short PollDescriptor(int fd, short events, int nWaitMs) {
+    pollfd entry{fd, events, 0};
+    return ::poll(&entry, 1, nWaitMs) > 0 ? entry.revents : 0;
+}
+#endif
+
+// A symlink such as /dev/serial/by-id/... resolves to its tty, so every path to one device meets
+// the same lock file. False when nothing is there.
+bool ResolveDevicePath(const std::string& device, std::string* pSystemPath) {
+#ifdef _WIN32
+    *pSystemPath = device;
+    return true;
+#else
+    char* pResolved = ::realpath(device.c_str(), nullptr);
+    if (pResolved == nullptr) {
+        *pSystemPath = device;
+        return errno != ENOENT && errno != ENOTDIR;
+    }
+    *pSystemPath = pResolved;
+    std::free(pResolved);
+    return true;
+#endif
+}
+
+// QSerialPort says PermissionError both for a refused open and for a lock or TIOCEXCL held by
+// someone else; only the file's own access rights tell them apart.
+bool IsAccessDenied(const std::string& systemPath) {
+#ifdef _WIN32
+    (void)systemPath;
+    return false;  // Windows refuses a port in use with "access denied"
+#else
+    return ::access(systemPath.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
+#endif
+}
+
+std::string OpenFailureText(const QSerialPort& port, const std::string& device,
+                            const std::string& systemPath) {
+    switch (port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return "No such device: " + device;
+        case QSerialPort::PermissionError:
+            if (IsAccessDenied(systemPath)) {
+                return "Permission denied: " + device +
+                       ". The user must be in the group that owns the device, usually \"dialout\".";
+            }
+            return device + " is held by another program.";
+        default:
+            return "Cannot open " + device + ": " + port.errorString().toStdString() + ".";
+    }
+}
+
+bool IsTransferError(QSerialPort::SerialPortError error) {
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
+}
+
+}  // namespace
+
+class CSerialPort::CImpl {
+public:
+    std::unique_ptr<QSerialPort> m_pPort;  // null while no port is open
+    QObject m_context;                     // outlives every port, so a queued check may close one
+
+    // Hang-up or unplug: the descriptor reports it; a read or write error alone may be a full
+    // queue (Qt maps EAGAIN to ResourceError).
+    bool IsGone() const {
+#ifdef _WIN32
+        return m_pPort->error() == QSerialPort::ResourceError;
+#else
+        return (PollDescriptor(Handle(), 0, 0) & kGoneEvents) != 0;
+#endif
+    }
+
+    // Waits up to nWaitMs for input and moves what the system holds into Qt's buffer.
+    EInput FetchInput(int nWaitMs) {
+#ifdef _WIN32
+        if (m_pPort->waitForReadyRead(nWaitMs)) return EInput::kReady;
+#else
+        // Our own poll, because it sees a hang-up, which Qt reports only as some failed read.
+        const short revents = PollDescriptor(Handle(), POLLIN, nWaitMs);
+        if ((revents & kGoneEvents) != 0) return EInput::kLost;
+        if ((revents & POLLIN) == 0) return EInput::kIdle;
+        if (m_pPort->waitForReadyRead(0)) return EInput::kReady;
+#endif
+        return IsGone() ? EInput::kLost : EInput::kIdle;
+    }
+
+#ifndef _WIN32
+    int Handle() const {
+        return static_cast<int>(m_pPort->handle());
+    }
+#endif
+};
+
+CSerialPort::CSerialPort(DeviceResolver resolver, WarningSink warn)
+    : m_resolver(std::move(resolver)), m_warn(std::move(warn)) {}
+
+CSerialPort::~CSerialPort() = default;
+
+bool CSerialPort::IsOpen() const {
+    return m_pImpl && m_pImpl->m_pPort;
+}
+
+void CSerialPort::Open(int nPort) {
+    m_nState = kStateNoPort;
+    CloseDevice();
+    m_strLastError.clear();
+    const bool bInTable = nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
+    m_strDevice = bInTable && m_resolver ? m_resolver(nPort) : std::string();
+    if (m_strDevice.empty()) {
+        m_strLastError = "No port configured for COM" + std::to_string(nPort) + ".";
+        return;
+    }
+    if (!OpenDevice()) return;
+    m_nState = kStateReady;
+    if (!Configure()) m_nState = kStateNotConfigured;
+    if (!ApplyTimeouts()) {
+        Warn(kTimeoutsWarning);
+        m_nState = kStateNotConfigured;
+    }
+    m_pImpl->m_pPort->setReadBufferSize(kReceiveBufferSize);
+}
+
+void CSerialPort::CloseDevice() {
+    if (!IsOpen()) return;
+    m_pImpl->m_pPort->clear(QSerialPort::AllDirections);
+    m_pImpl->m_pPort->close();
+    m_pImpl->m_pPort.reset();
+}
+
+bool CSerialPort::OpenDevice() {
+    std::string systemPath;
+    if (!ResolveDevicePath(m_strDevice, &systemPath)) {
+        m_strLastError = "No such device: " + m_strDevice;
+        return false;
+    }
+    if (!m_pImpl) m_pImpl = std::make_unique<CImpl>();
+    auto pPort = std::make_unique<QSerialPort>();
+    pPort->setPortName(QString::fromStdString(systemPath));
+    if (!pPort->open(QIODevice::ReadWrite)) {
+        m_strLastError = OpenFailureText(*pPort, m_strDevice, systemPath);
+        return false;
+    }
+    // Inside an event loop Qt reads the port on its own; a failure there is checked on the next
+    // pass of the loop, before a hung-up descriptor can keep the loop busy.
+    QObject::connect(pPort.get(), &QSerialPort::errorOccurred, &m_pImpl->m_context,
+                     [this](QSerialPort::SerialPortError error) {
+                         if (!IsTransferError(error) || QCoreApplication::instance() == nullptr) {
+                             return;
+                         }
+                         QMetaObject::invokeMethod(
+                             &m_pImpl->m_context, [this] { OnTransferError(); },
+                             Qt::QueuedConnection);
+                     });
+    m_pImpl->m_pPort = std::move(pPort);
+    return true;
+}
+
+int CSerialPort::Configure() {
+    QSerialPort& port = *m_pImpl->m_pPort;
+    const bool bAccepted = port.setBaudRate(kBaudRate) && port.setDataBits(QSerialPort::Data8) &&
+                           port.setParity(QSerialPort::NoParity) &&
+                           port.setStopBits(QSerialPort::OneStop) &&
+                           port.setFlowControl(QSerialPort::NoFlowControl);
+    // Lines a device does not have (a pty, a three-wire adapter) are no configuration failure.
+    port.setDataTerminalReady(false);
+    port.setRequestToSend(false);
+    if (bAccepted) return 1;
+    Warn(kParametersWarning);
+    return 0;
+}
+
+// Read expresses the wait itself (poll, at most kReadWaitMs); what the descriptor must give for
+// that is never to block.
+int CSerialPort::ApplyTimeouts() {
+#ifndef _WIN32
+    const int fd = m_pImpl->Handle();
+    const int nFlags = ::fcntl(fd, F_GETFL);
+    if (nFlags < 0) return 0;
+    if ((nFlags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, nFlags | O_NONBLOCK) < 0) return 0;
+#endif
+    return 1;
+}
+
+int CSerialPort::Read() {
+    int nCount = TakeBuffered(0);  // what Qt fetched while the event loop ran
+    int nWaitMs = nCount > 0 ? 0 : kReadWaitMs;
+    while (IsOpen() && nCount < kMaxRead) {
+        const EInput input = m_pImpl->FetchInput(nWaitMs);
+        if (input == EInput::kLost) {
+            DropLostDevice();
+            break;
+        }
+        const int nBefore = nCount;
+        nCount = TakeBuffered(nCount);
+        if (input == EInput::kIdle || nCount == nBefore) break;
+        nWaitMs = 0;
+    }
+    return nCount;
+}
+
+// Appends what Qt has buffered to the nCount bytes already in m_rxBuf; returns the new count.
+int CSerialPort::TakeBuffered(int nCount) {
+    if (!IsOpen() || nCount < 0 || nCount >= kMaxRead) return nCount;
+    const int nRoom = kMaxRead - nCount;
+    const qint64 nGot = m_pImpl->m_pPort->read(m_rxBuf.data() + nCount, nRoom);
+    if (nGot <= 0) return nCount;
+    return nCount + static_cast<int>(std::min<qint64>(nGot, nRoom));
+}
+
+char CSerialPort::GetByte(int nPos) const {
+    if (nPos < 0 || nPos >= kReceiveBufferSize) return 0;
+    return m_rxBuf[static_cast<std::size_t>(nPos)];
+}
+
+void CSerialPort::WriteByte(char byte) {
+    if (!IsOpen()) return;
+    QSerialPort& port = *m_pImpl->m_pPort;
+    port.write(&byte, 1);
+    port.flush();  // hands the byte to the system now, event loop or not
+    if (port.bytesToWrite() == 0) return;
+    if (m_pImpl->IsGone()) {
+        DropLostDevice();
+        return;
+    }
+    // The output queue is full: wait a little for room, then give the byte up as a failed write
+    // rather than let bytes pile up behind a device that does not take them.
+    if (!port.waitForBytesWritten(kWriteWaitMs)) port.clear(QSerialPort::Output);
+}
+
+void CSerialPort::OnTransferError() {
+    if (IsOpen() && m_pImpl->IsGone()) DropLostDevice();
+}
+
+void CSerialPort::DropLostDevice() {
+    CloseDevice();
+    m_nState = kStateNoPort;
+    m_strLastError = "Device lost: " + m_strDevice;
+}
+
+void CSerialPort::Warn(std::string_view text) const {
+    if (m_warn) m_warn(text, kWarningCaption);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The serial link to the generator: one port, fixed line settings, buffered reads, single-byte
+// writes. Qt stays behind the implementation so callers need nothing but this header.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "port.h"
+
+class CSerialPort final : public IPort {
+public:
+    using WarningSink = std::function<void(std::string_view text, std::string_view caption)>;
+    // Port number -> device; "" when the number has none.
+    using DeviceResolver = std::function<std::string(int nPort)>;
+
+    static constexpr int kReceiveBufferSize = 1000, kMaxRead = 950;
+    static constexpr int kBaudRate = 19200;
+    static constexpr int kReadWaitMs = 10;    // longest wait for the first byte of a read
+    static constexpr int kWriteWaitMs = 100;  // longest wait for room in a full output queue
+
+    CSerialPort(DeviceResolver resolver, WarningSink warn);
+    ~CSerialPort() override;
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    void Open(int nPort) override;
+    int GetState() const override { return m_nState; }
+    int Read() override;
+    char GetByte(int nPos) const override;
+    void WriteByte(char byte) override;
+    std::string GetLastError() const override { return m_strLastError; }
+
+private:
+    class CImpl;  // the Qt side: the open port and the receiver of queued checks
+
+    bool IsOpen() const;
+    void CloseDevice();
+    bool OpenDevice();
+    int Configure();
+    int ApplyTimeouts();
+    int TakeBuffered(int nCount);
+    void OnTransferError();
+    void DropLostDevice();
+    void Warn(std::string_view text) const;
+
+    DeviceResolver m_resolver;
+    WarningSink m_warn;
+    std::unique_ptr<CImpl> m_pImpl;  // made by the first Open, when Qt is up
+    std::string m_strDevice;         // the device as configured, for messages
+    std::string m_strLastError;
+    int m_nState = kStateNoPort;
+    std::array<char, kReceiveBufferSize> m_rxBuf{};
+};

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "pty_pair.h"
+#include "serial_port.h"
+
+namespace {
+
+constexpr int kSettleMs = 1000;
+constexpr int kQuietMs = 200;
+
+// Inside a running event loop Qt reads the port by itself between two Read calls.
+class SerialPortEventLoop : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pty.IsOpen());
+        m_port.Open(1);
+        ASSERT_EQ(m_port.GetState(), IPort::kStateReady);
+    }
+
+    // Runs the loop until Qt has taken everything out of the slave's input queue.
+    bool LetQtFetch() {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_pty.SlaveInputCount() > 0) {
+            if (clock.elapsed() > kSettleMs) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return true;
+    }
+
+    std::string Received(int nCount) const {
+        std::string text;
+        for (int nPos = 0; nPos < nCount; ++nPos) text += m_port.GetByte(nPos);
+        return text;
+    }
+
+    int m_nArgc = 1;
+    char m_name[32] = "kolvane_link_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_app{m_nArgc, m_argv};
+    CPtyPair m_pty;
+    CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
+};
+
+std::vector<unsigned char> Bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+TEST_F(SerialPortEventLoop, ReadJoinsQtsBufferAndTheSystemsInOrder) {
+    ASSERT_TRUE(m_pty.WriteMaster(Bytes("abc")));
+    ASSERT_TRUE(m_pty.WaitForSlaveInput(3));
+    ASSERT_TRUE(LetQtFetch());
+    ASSERT_TRUE(m_pty.WriteMaster(Bytes("def")));  // still in the system when Read comes
+    ASSERT_TRUE(m_pty.WaitForSlaveInput(3));
+    ASSERT_EQ(m_port.Read(), 6);
+    EXPECT_EQ(Received(6), "abcdef");
+    EXPECT_EQ(m_port.Read(), 0);
+}
+
+TEST_F(SerialPortEventLoop, BytesWrittenInAHandlerAreOutBeforeItReturns) {
+    std::vector<unsigned char> seenByHandler;
+    QTimer::singleShot(0, [this, &seenByHandler] {
+        for (const char byte : {'\x07', '\x00', '\xC3'}) m_port.WriteByte(byte);
+        seenByHandler = m_pty.ReadMaster(4, kQuietMs);  // the loop has not run since
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(seenByHandler, (std::vector<unsigned char>{0x07, 0x00, 0xC3}));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pty_pair.h"
+#include "serial_port.h"
+
+namespace {
+
+const std::string kMissingDevice = "/dev/kolvane-no-such-port";
+
+class SerialPortOpen : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_pty.IsOpen()); }
+
+    CSerialPort MakePort(const std::string& device) {
+        return CSerialPort(
+            [device](int) { return device; },
+            [this](std::string_view text, std::string_view caption) {
+                m_warnings.push_back(std::string(caption) + ": " + std::string(text));
+            });
+    }
+
+    // Proves the link reads from the pty: a byte from the master comes out of Read.
+    void ExpectReceives(CSerialPort& port) {
+        ASSERT_TRUE(m_pty.WriteMaster({0x5A}));
+        ASSERT_TRUE(m_pty.WaitForSlaveInput(1));
+        ASSERT_EQ(port.Read(), 1);
+        EXPECT_EQ(port.GetByte(0), '\x5A');
+    }
+
+    CPtyPair m_pty;
+    std::vector<std::string> m_warnings;
+};
+
+TEST_F(SerialPortOpen, PtyOpensReadyWithoutWarnings) {
+    CSerialPort port = MakePort(m_pty.SlavePath());
+    EXPECT_EQ(port.GetState(), IPort::kStateNoPort);  // before any Open
+    port.Open(1);
+    EXPECT_EQ(port.GetState(), IPort::kStateReady);
+    EXPECT_EQ(port.GetLastError(), "");
+    // A pty has no modem lines: DTR and RTS failing is not a configuration failure.
+    EXPECT_TRUE(m_warnings.empty());
+    ExpectReceives(port);
+}
+
+TEST_F(SerialPortOpen, LineSettingsOnTheSlave) {
+    CSerialPort port = MakePort(m_pty.SlavePath());
+    port.Open(1);
+    ASSERT_EQ(port.GetState(), IPort::kStateReady);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(m_pty.Master(), &tio), 0);  // a pty master reports its slave's settings
+    EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(tio.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | INPCK), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+}
+
+TEST_F(SerialPortOpen, NumbersOutsideTheTableCloseTheOldPortAndOpenNothing) {
+    for (const int nPort : {0, -1, 21}) {
+        SCOPED_TRACE(nPort);
+        CSerialPort port = MakePort(m_pty.SlavePath());  // the resolver would hand out the pty
+        port.Open(1);
+        ASSERT_EQ(port.GetState(), IPort::kStateReady);
+        port.Open(nPort);
+        EXPECT_EQ(port.GetState(), IPort::kStateNoPort);
+        EXPECT_EQ(port.GetLastError(), "No port configured for COM" + std::to_string(nPort) + ".");
+        EXPECT_EQ(port.Read(), 0);
+        // The old port is closed: somebody else may have it now.
+        CSerialPort other = MakePort(m_pty.SlavePath());
+        other.Open(1);
+        EXPECT_EQ(other.GetState(), IPort::kStateReady);
+    }
+    EXPECT_TRUE(m_warnings.empty());
+}
+
+TEST_F(SerialPortOpen, ReopenOfTheSamePortClosesAndOpensAgain) {
+    CSerialPort port = MakePort(m_pty.SlavePath());
+    port.Open(1);
+    port.Open(1);
+    EXPECT_EQ(port.GetState(), IPort::kStateReady);
+    EXPECT_EQ(port.GetLastError(), "");
+    ExpectReceives(port);
+}
+
+TEST_F(SerialPortOpen, MissingDeviceLeavesNoPort) {
+    CSerialPort port = MakePort(m_pty.SlavePath());
+    port.Open(1);
+    CSerialPort missing = MakePort(kMissingDevice);
+    missing.Open(1);
+    EXPECT_EQ(missing.GetState(), IPort::kStateNoPort);
+    EXPECT_EQ(missing.GetLastError(), "No such device: " + kMissingDevice);
+    EXPECT_EQ(missing.Read(), 0);
+    EXPECT_EQ(port.GetState(), IPort::kStateReady);
+    EXPECT_TRUE(m_warnings.empty());
+}
+
+// Root passes TIOCEXCL, so the lock is what keeps a second open off the device.
+TEST_F(SerialPortOpen, DeviceHeldByAnotherOpenIsRefused) {
+    CSerialPort first = MakePort(m_pty.SlavePath());
+    first.Open(1);
+    ASSERT_EQ(first.GetState(), IPort::kStateReady);
+    for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {  // a refusal must not free the lock
+        SCOPED_TRACE(nAttempt);
+        CSerialPort second = MakePort(m_pty.SlavePath());
+        second.Open(1);
+        EXPECT_EQ(second.GetState(), IPort::kStateNoPort);
+        EXPECT_EQ(second.GetLastError(), m_pty.SlavePath() + " is held by another program.");
+    }
+    EXPECT_EQ(first.GetState(), IPort::kStateReady);
+    ExpectReceives(first);
+    EXPECT_TRUE(m_warnings.empty());
+}
+
+TEST_F(SerialPortOpen, DeviceHeldUnderAnotherNameIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path link =
+        fs::temp_directory_path() / ("kolvane-link-test-" + std::to_string(::getpid()));
+    std::error_code error;
+    fs::create_symlink(m_pty.SlavePath(), link, error);
+    ASSERT_FALSE(error) << error.message();
+    CSerialPort first = MakePort(m_pty.SlavePath());
+    first.Open(1);
+    CSerialPort second = MakePort(link.string());
+    second.Open(1);
+    EXPECT_EQ(second.GetState(), IPort::kStateNoPort);
+    EXPECT_EQ(second.GetLastError(), link.string() + " is held by another program.");
+    fs::remove(link, error);
+}
+
+}  // namespace
