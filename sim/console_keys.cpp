@@ -20,7 +20,14 @@ CConsoleKeys::~CConsoleKeys() {
 
 void CConsoleKeys::Begin() {
     m_hInput = STDIN_FILENO;
-    if (!isatty(m_hInput) || tcgetattr(m_hInput, &m_SavedTerminal) != 0) return;
+    if (!isatty(m_hInput)) return;
+    // Started in the background ("kolvane-sim &"): reading or setting the terminal would only
+    // get us stopped, so the keys stay with the foreground job.
+    if (tcgetpgrp(m_hInput) != getpgrp()) {
+        m_hInput = -1;
+        return;
+    }
+    if (tcgetattr(m_hInput, &m_SavedTerminal) != 0) return;
     termios keys = m_SavedTerminal;
     // Keys one at a time; echo and Ctrl-C stay as they were.
     keys.c_lflag &= static_cast<tcflag_t>(~ICANON);
