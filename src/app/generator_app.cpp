@@ -1,0 +1,56 @@
+#include "generator_app.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <string>
+
+#include "app_name.h"
+#include "generator_dlg.h"
+#include "modal_run.h"
+#include "port_names.h"
+#include "qt_profile_store.h"
+#include "run_top_level.h"
+#include "serial_port.h"
+#include "setup_dlg.h"
+
+namespace {
+
+constexpr const char* kCompanyKey = "Brevkon";
+constexpr const char* kPortsSection = "Ports";
+
+// The link's warnings have no owner window: they may come before the main window exists.
+void showPortWarning(std::string_view text, std::string_view caption) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(caption.data(), caption.size()),
+                    QString::fromUtf8(text.data(), text.size()), QMessageBox::Ok);
+    ExecModal(box);
+}
+
+}  // namespace
+
+CGeneratorApp theApp;
+CSerialPort thePort([](int nPort) { return theApp.PortDevice(nPort); }, &showPortWarning);
+
+CGeneratorApp::CGeneratorApp() = default;
+CGeneratorApp::~CGeneratorApp() = default;
+
+bool CGeneratorApp::InitInstance() {
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    SetAppName(name.toStdString());
+    QCoreApplication::setOrganizationName(kCompanyKey);
+    QCoreApplication::setApplicationName(name);
+    m_pStore = std::make_unique<CQtProfileStore>();
+
+    CSetupRunner setup;
+    CGeneratorDlg dlg(thePort, *m_pStore, &setup);
+    RunTopLevel(dlg);
+    return false;
+}
+
+std::string CGeneratorApp::PortDevice(int nPort) {
+    std::string configured;
+    if (m_pStore) {
+        configured = m_pStore->GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
+    }
+    return PortDeviceName(nPort, configured);
+}
