@@ -220,4 +220,14 @@ TEST(EventTable, EveryEntryReachesItsOperation) {
     EXPECT_EQ(nClicks, 8 + 4 + 8 + 3);
 }
 
+TEST_F(OperationsTest, WindowEntriesAreTakenAndNothingElseIsBound) {
+    long icon = 0;
+    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::QueryDragIcon, 0, 0, 0, nullptr, &icon}));
+    EXPECT_EQ(icon, res::IDR_MAINFRAME);
+    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::Paint}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::Clicked, IDOK})) << "Exit is the base's OK";
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::Clicked, res::IDC_FREQUENCY}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::ReleasedCapture, res::IDC_SAVE}));
+}
+
 }  // namespace

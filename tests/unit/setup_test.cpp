@@ -120,6 +120,19 @@ TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 
+TEST_F(SetupTest, PortFieldExplainsWhyThePortIsNotOpen) {
+    m_port.m_stateFor[4] = IPort::kStateNoPort;
+    m_port.m_reason = "/dev/ttyUSB3 is held by another program.";
+    Options({"4", nullptr});
+    std::string tip;
+    m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
+        tip = child.Control(res::IDC_SETUP_PORT).toolTip;
+        return IDCANCEL;
+    };
+    m_window.Click(res::IDC_OPTIONS);
+    EXPECT_EQ(tip, "/dev/ttyUSB3 is held by another program.");
+}
+
 TEST_F(SetupTest, PollTimerKeepsTickingWhileTheDialogIsOpen) {
     Options({nullptr, nullptr, true});
     EXPECT_EQ(m_dlg.m_nWaitTicks, 9) << "the tick inside the dialog counted the record wait down";
