@@ -1,0 +1,50 @@
+# The libFuzzer executables. Coverage is only as good as the instrumentation: every library the
+# harnesses reach is compiled for the fuzzer too, with AddressSanitizer and UBSan, and any
+# finding stops the run.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(WARNING "KOLVANE_FUZZ needs clang; the fuzz targets are left out")
+    return()
+endif()
+# The libraries are compiled for libFuzzer here, which ordinary test executables cannot link.
+if(KOLVANE_TESTS)
+    message(FATAL_ERROR "Build the fuzz targets on their own: the fuzz preset, or KOLVANE_TESTS=OFF")
+endif()
+
+set(kolvane_fuzz_sanitizers address,undefined)
+set(kolvane_fuzz_compile
+    -fsanitize=fuzzer-no-link,${kolvane_fuzz_sanitizers}
+    -fno-sanitize-recover=all -fno-omit-frame-pointer)
+set(kolvane_fuzz_link -fsanitize=fuzzer,${kolvane_fuzz_sanitizers})
+
+set(kolvane_fuzzed_code
+    kolvane_framework kolvane_generator kolvane_protocol kolvane_res kolvane_sim_model
+    kolvane_panel_checks ${kolvane_fakes}
+    kolvane_harness_panel kolvane_harness_text kolvane_harness_model)
+foreach(target IN LISTS kolvane_fuzzed_code)
+    target_compile_options(${target} PRIVATE ${kolvane_fuzz_compile})
+endforeach()
+# Whatever else links them (the emulator's program) needs the sanitizer runtimes, which also
+# answer the coverage calls when no fuzzer is linked.
+foreach(target kolvane_framework kolvane_generator kolvane_protocol kolvane_res
+        kolvane_sim_model kolvane_panel_checks ${kolvane_fakes})
+    target_link_options(${target} INTERFACE -fsanitize=${kolvane_fuzz_sanitizers})
+endforeach()
+
+# The emulator's own target for its model (sim/) is the model's fuzzer: give it the same
+# sanitizers and list it with ours.
+set(kolvane_fuzzers)
+foreach(name IN LISTS kolvane_harnesses)
+    if(name STREQUAL "model" AND TARGET kolvane_sim_fuzz)
+        set(exe kolvane_sim_fuzz)
+        target_compile_options(${exe} PRIVATE ${kolvane_fuzz_compile})
+    else()
+        set(exe kolvane_fuzz_${name})
+        add_executable(${exe} $<TARGET_OBJECTS:kolvane_harness_${name}>)
+        target_link_libraries(${exe} PRIVATE ${kolvane_harness_libs_${name}})
+    endif()
+    target_link_options(${exe} PRIVATE ${kolvane_fuzz_link})
+    string(APPEND kolvane_fuzzers "${name} $<TARGET_FILE:${exe}> ${kolvane_corpus}/${name}\n")
+endforeach()
+
+# scripts/fuzz reads this list: name, executable, seed corpus.
+file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/targets.txt CONTENT "${kolvane_fuzzers}")
