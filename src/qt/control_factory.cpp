@@ -1,0 +1,170 @@
+#include "control_factory.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+#include "dialog_template.h"
+#include "dialog_units.h"
+#include "icon_resource.h"
+#include "qt_text.h"
+#include "trackbar.h"
+
+namespace {
+
+using namespace ctlflag;
+
+QWidget* createButton(const SControlTemplate& c, QWidget* pParent) {
+    auto* pButton = new QPushButton(ToQString(c.text), pParent);
+    pButton->setDefault(c.kind == EControlKind::DefPushButton);
+    return pButton;
+}
+
+// The group is handled by the window, which lets a group show no selection at all.
+QWidget* createRadio(const SControlTemplate& c, QWidget* pParent) {
+    auto* pRadio = new QRadioButton(ToQString(c.text), pParent);
+    pRadio->setAutoExclusive(false);
+    return pRadio;
+}
+
+QWidget* createEdit(const SControlTemplate& c, QWidget* pParent) {
+    auto* pEdit = new QLineEdit(ToQString(c.text), pParent);
+    pEdit->setFrame((c.flags & kBorder) != 0);
+    return pEdit;
+}
+
+// Program texts are never markup; '&' shows as itself, as a label without prefix needs.
+QWidget* createLabel(const SControlTemplate& c, QWidget* pParent) {
+    auto* pLabel = new QLabel(ToQString(c.text), pParent);
+    pLabel->setTextFormat(Qt::PlainText);
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return pLabel;
+}
+
+QWidget* createTrackbar(const SControlTemplate& c, QWidget* pParent) {
+    const Qt::Orientation orientation = (c.flags & kVertical) ? Qt::Vertical : Qt::Horizontal;
+    auto* pTrackbar = new CTrackbar(orientation, pParent);
+    if (c.flags & kTicksBoth) pTrackbar->setTickPosition(QSlider::TicksBothSides);
+    if (c.flags & kAutoTicks) pTrackbar->setTickInterval(1);
+    pTrackbar->setWindowTitle(ToQString(c.text));
+    return pTrackbar;
+}
+
+QWidget* createWidget(const SControlTemplate& c, QWidget* pParent) {
+    switch (c.kind) {
+        case EControlKind::PushButton:
+        case EControlKind::DefPushButton:
+            return createButton(c, pParent);
+        case EControlKind::GroupBox:
+            return new QGroupBox(ToQString(c.text), pParent);
+        case EControlKind::RadioButton:
+            return createRadio(c, pParent);
+        case EControlKind::Edit:
+            return createEdit(c, pParent);
+        case EControlKind::Label:
+            return createLabel(c, pParent);
+        case EControlKind::Trackbar:
+            return createTrackbar(c, pParent);
+        case EControlKind::Icon:
+            return new QLabel(pParent);
+    }
+    return nullptr;
+}
+
+// An icon control takes the icon's square size, as large as fits its cell.
+void placeIcon(QLabel& label, const SControlTemplate& c, const QRect& cell) {
+    const int nSide = std::min(cell.width(), cell.height());
+    label.setGeometry(QRect(cell.topLeft(), QSize(nSide, nSide)));
+    label.setPixmap(LoadIconResource(c.nImage).pixmap(QSize(nSide, nSide)));
+}
+
+Qt::FocusPolicy focusPolicyOf(const SControlTemplate& c) {
+    switch (c.kind) {
+        case EControlKind::GroupBox:
+        case EControlKind::Label:
+        case EControlKind::Icon:
+            return Qt::NoFocus;
+        default:
+            // Only tab stops take Tab; the others may still take the focus by a click.
+            return (c.flags & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
+    }
+}
+
+// The text as a button shows it: "&&" is one '&', a single '&' marks the next character.
+QString withoutMnemonics(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// What the style keeps beside a button's text: its frame and margins, or a radio's indicator.
+int buttonChrome(const QAbstractButton& button) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    QStyle::SubElement contents = QStyle::SE_RadioButtonContents;
+    if (auto* pPush = qobject_cast<const QPushButton*>(&button)) {
+        contents = QStyle::SE_PushButtonContents;
+        if (pPush->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+        if (pPush->isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    }
+    const QRect textRect = button.style()->subElementRect(contents, &option, &button);
+    return button.width() - textRect.width();
+}
+
+}  // namespace
+
+QWidget* CreateControl(const SControlTemplate& c, QWidget* pParent) {
+    QWidget* pWidget = createWidget(c, pParent);
+    if (!pWidget) return nullptr;
+    pWidget->setFocusPolicy(focusPolicyOf(c));
+    pWidget->setAccessibleName(ToQString(c.accessibleName));
+    return pWidget;
+}
+
+void PlaceControl(QWidget& widget, const SControlTemplate& c, const CDialogUnits& units) {
+    const QRect cell = units.ToPixels(c.x, c.y, c.cx, c.cy);
+    auto* pIcon = c.kind == EControlKind::Icon ? qobject_cast<QLabel*>(&widget) : nullptr;
+    if (pIcon) return placeIcon(*pIcon, c, cell);
+    widget.setGeometry(cell);
+}
+
+int NeededWidth(const QWidget& widget) {
+    const QFontMetrics& metrics = widget.fontMetrics();
+    if (auto* pButton = qobject_cast<const QAbstractButton*>(&widget)) {
+        if (pButton->text().isEmpty()) return 0;
+        return metrics.horizontalAdvance(withoutMnemonics(pButton->text())) +
+               buttonChrome(*pButton);
+    }
+    if (auto* pLabel = qobject_cast<const QLabel*>(&widget)) {
+        if (pLabel->text().isEmpty()) return 0;
+        return metrics.horizontalAdvance(pLabel->text()) + widget.width() -
+               widget.contentsRect().width();
+    }
+    return 0;
+}
+
+QString ControlText(const QWidget& widget) {
+    if (auto* pButton = qobject_cast<const QAbstractButton*>(&widget)) return pButton->text();
+    if (auto* pEdit = qobject_cast<const QLineEdit*>(&widget)) return pEdit->text();
+    if (auto* pLabel = qobject_cast<const QLabel*>(&widget)) return pLabel->text();
+    if (auto* pBox = qobject_cast<const QGroupBox*>(&widget)) return pBox->title();
+    return widget.windowTitle();
+}
+
+void SetControlText(QWidget& widget, const QString& text) {
+    if (auto* pButton = qobject_cast<QAbstractButton*>(&widget)) return pButton->setText(text);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) return pEdit->setText(text);
+    if (auto* pLabel = qobject_cast<QLabel*>(&widget)) return pLabel->setText(text);
+    if (auto* pBox = qobject_cast<QGroupBox*>(&widget)) return pBox->setTitle(text);
+    widget.setWindowTitle(text);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class CDialogUnits;
+class QWidget;
+struct SControlTemplate;
+
+// The widget for one control of a template, with its text, accessible name and focus policy.
+// Returns nullptr for a kind it does not know.
+QWidget* CreateControl(const SControlTemplate& control, QWidget* pParent);
+// Places and sizes the widget in pixels from the control's dialog units.
+void PlaceControl(QWidget& widget, const SControlTemplate& control, const CDialogUnits& units);
+// The width in pixels that the widget needs to show its whole text in its style (the text and
+// what the style draws around it, such as a radio's indicator); 0 for a widget without text.
+int NeededWidth(const QWidget& widget);
+
+// A control's window text: the caption of a button, box or label, the text of an edit box;
+// other controls keep theirs as the widget's window title, which is never shown.
+QString ControlText(const QWidget& widget);
+void SetControlText(QWidget& widget, const QString& text);

@@ -1,0 +1,315 @@
+#include "qt_window.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <algorithm>
+
+#include "control_factory.h"
+#include "dialog.h"
+#include "dialog_template.h"
+#include "icon_resource.h"
+#include "modal_run.h"
+#include "qt_text.h"
+#include "trackbar.h"
+#include "window_timers.h"
+#ifdef _WIN32
+#include "native_system_menu.h"
+#endif
+
+namespace {
+
+constexpr double kQuartersPerChar = 4.0;  // horizontal dialog units per average character
+
+Qt::WindowFlags windowFlagsOf(const SDialogTemplate& tmpl) {
+    Qt::WindowFlags flags = tmpl.bAppWindow ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    if (tmpl.bMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+}  // namespace
+
+CQtWindow::CQtWindow(CDialog& dialog, QWidget* pOwner)
+    : QDialog(pOwner, windowFlagsOf(dialog.GetTemplate())),
+      m_dialog(dialog),
+      m_units(font()),
+      m_radioGroups(dialog.GetTemplate()),
+      m_systemMenu(*this),
+      m_pTimers(new CWindowTimers([this](unsigned nId) { OnTimerTick(nId); }, this)) {
+    const SDialogTemplate& tmpl = dialog.GetTemplate();
+    setWindowTitle(ToQString(tmpl.caption));
+    BuildControls();
+    FitUnitsToTexts();
+    for (const auto& [pControl, pWidget] : m_widgets) PlaceControl(*pWidget, *pControl, m_units);
+    SetTabOrder();
+    setFixedSize(m_units.ToPixels(tmpl.cx, tmpl.cy));
+}
+
+CQtWindow::~CQtWindow() {
+    if (m_dialog.GetWindow() == this) m_dialog.AttachWindow(nullptr);
+}
+
+void CQtWindow::BuildControls() {
+    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
+        QWidget* pWidget = CreateControl(c, this);
+        if (!pWidget) continue;
+        m_widgets.emplace_back(&c, pWidget);
+        if (c.nId == kNoControlId) continue;
+        m_controls.emplace(c.nId, pWidget);
+        ConnectControl(c.nId, *pWidget);
+    }
+}
+
+// The template was laid out for a narrower font than most platform fonts: where a text would be
+// cut off, the horizontal unit grows until every text fits. The arrangement stays as it is.
+void CQtWindow::FitUnitsToTexts() {
+    double dBaseX = m_units.BaseX();
+    for (const auto& [pControl, pWidget] : m_widgets) {
+        if (pControl->cx <= 0) continue;
+        const double dNeeded = NeededWidth(*pWidget) * kQuartersPerChar / pControl->cx;
+        dBaseX = std::max(dBaseX, dNeeded);
+    }
+    m_units = CDialogUnits(dBaseX, m_units.BaseY());
+}
+
+void CQtWindow::ConnectControl(int nId, QWidget& widget) {
+    if (auto* pTrackbar = qobject_cast<CTrackbar*>(&widget)) {
+        connect(pTrackbar, &CTrackbar::released, this, [this, nId] { OnSliderReleased(nId); });
+        return;
+    }
+    auto* pButton = qobject_cast<QAbstractButton*>(&widget);
+    if (!pButton) return;
+    const bool bRadio = !m_radioGroups.GroupOf(nId).empty();
+    connect(pButton, &QAbstractButton::clicked, this,
+            [this, nId, bRadio] { bRadio ? OnRadioClicked(nId) : OnButtonClicked(nId); });
+}
+
+// Tab walks the tab stops in template order; the rest only take the focus by a click.
+void CQtWindow::SetTabOrder() {
+    QWidget* pPrevious = nullptr;
+    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
+        QWidget* pWidget = Control(c.nId);
+        if (!pWidget || !(c.flags & ctlflag::kTabStop)) continue;
+        if (pPrevious) QWidget::setTabOrder(pPrevious, pWidget);
+        pPrevious = pWidget;
+    }
+}
+
+void CQtWindow::FocusFirstTabStop() {
+    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
+        QWidget* pWidget = Control(c.nId);
+        if (!pWidget || !(c.flags & ctlflag::kTabStop) || !pWidget->isEnabled()) continue;
+        pWidget->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool CQtWindow::Start() {
+    m_bEnded = false;
+    m_dialog.AttachWindow(this);
+    const bool bDefaultFocus = m_dialog.OnInitDialog();
+    if (bDefaultFocus) FocusFirstTabStop();
+    return bDefaultFocus;
+}
+
+int CQtWindow::DoModal() {
+    Start();
+    // A dialog may end itself during its start-up; then there is no loop to run.
+    const int nResult = m_bEnded ? result() : ExecModal(*this);
+    m_dialog.DestroyWindow();
+    m_dialog.AttachWindow(nullptr);
+    return nResult;
+}
+
+QWidget* CQtWindow::Control(int nId) const {
+    const auto it = m_controls.find(nId);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+template <class T>
+T* CQtWindow::ControlAs(int nId) const {
+    QWidget* pWidget = Control(nId);
+    return pWidget ? qobject_cast<T*>(pWidget) : nullptr;
+}
+
+// ---- events into the dialog
+
+void CQtWindow::Route(const SEvent& e) {
+    m_dialog.OnEvent(e);
+}
+
+// IDOK and IDCANCEL are the dialog's own OK and cancel handling, not entries of its table.
+void CQtWindow::OnButtonClicked(int nId) {
+    if (nId == IDOK) return m_dialog.OnOK();
+    if (nId == IDCANCEL) return m_dialog.OnCancel();
+    Route(SEvent{EEvent::Clicked, nId});
+}
+
+// A click selects the radio alone in its group (clicking a selected one keeps it selected).
+void CQtWindow::OnRadioClicked(int nId) {
+    for (const int nMember : m_radioGroups.GroupOf(nId)) {
+        if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) pRadio->setChecked(nMember == nId);
+    }
+    Route(SEvent{EEvent::Clicked, nId});
+}
+
+void CQtWindow::OnSliderReleased(int nId) {
+    const SNotifyHeader header{nId, EEvent::ReleasedCapture};
+    long nResult = 0;
+    Route(SEvent{EEvent::ReleasedCapture, nId, 0, 0, &header, &nResult});
+}
+
+void CQtWindow::OnTimerTick(unsigned nId) {
+    Route(SEvent{EEvent::Timer, 0, nId});
+}
+
+void CQtWindow::reject() {
+    m_dialog.OnCancel();
+}
+
+void CQtWindow::keyPressEvent(QKeyEvent* pEvent) {
+    if (pEvent->key() == Qt::Key_F1 && pEvent->modifiers() == Qt::NoModifier) {
+        pEvent->accept();
+        m_dialog.OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);  // Esc cancels, Enter clicks the default button
+}
+
+void CQtWindow::paintEvent(QPaintEvent* pEvent) {
+    Route(SEvent{EEvent::Paint});
+    QDialog::paintEvent(pEvent);
+}
+
+std::unique_ptr<QMenu> CQtWindow::CreateContextMenu() {
+    return m_systemMenu.CreateContextMenu();
+}
+
+// The chosen command is routed after the menu has closed, so a handler that opens a dialog
+// does not run inside the menu's loop.
+void CQtWindow::contextMenuEvent(QContextMenuEvent* pEvent) {
+#ifdef _WIN32
+    QDialog::contextMenuEvent(pEvent);  // the entries are in the native system menu there
+#else
+    const std::unique_ptr<QMenu> pMenu = CreateContextMenu();
+    const QAction* pChosen = pMenu->exec(pEvent->globalPos());
+    unsigned nCommand = 0;
+    if (pChosen && CSystemMenu::CommandOf(*pChosen, nCommand)) {
+        Route(SEvent{EEvent::SysCommand, 0, nCommand});
+    }
+#endif
+}
+
+#ifdef _WIN32
+bool CQtWindow::nativeEvent(const QByteArray& eventType, void* pMessage, qintptr* pResult) {
+    unsigned nCommand = 0;
+    long lParam = 0;
+    if (ProgramSysCommandOf(pMessage, nCommand, lParam)) {
+        Route(SEvent{EEvent::SysCommand, 0, nCommand, lParam});
+        if (pResult) *pResult = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, pMessage, pResult);
+}
+#endif
+
+// ---- IWindow: controls
+
+bool CQtWindow::HasControl(int nId) const {
+    return Control(nId) != nullptr;
+}
+
+std::string CQtWindow::GetText(int nId) const {
+    const QWidget* pWidget = Control(nId);
+    return pWidget ? ToStdString(ControlText(*pWidget)) : std::string();
+}
+
+void CQtWindow::SetText(int nId, std::string_view text) {
+    if (QWidget* pWidget = Control(nId)) SetControlText(*pWidget, ToQString(text));
+}
+
+bool CQtWindow::GetCheck(int nId) const {
+    const auto* pButton = ControlAs<QAbstractButton>(nId);
+    return pButton && pButton->isChecked();
+}
+
+// Unlike a click, setting the state leaves the rest of the group alone, so a group may be
+// cleared entirely.
+void CQtWindow::SetCheck(int nId, bool bChecked) {
+    auto* pButton = ControlAs<QAbstractButton>(nId);
+    if (pButton && pButton->isCheckable()) pButton->setChecked(bChecked);
+}
+
+int CQtWindow::GetSliderPos(int nId) const {
+    const auto* pTrackbar = ControlAs<CTrackbar>(nId);
+    return pTrackbar ? pTrackbar->value() : 0;
+}
+
+void CQtWindow::SetSliderRange(int nId, int nMin, int nMax) {
+    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->SetRange(nMin, nMax);
+}
+
+void CQtWindow::SetSliderPos(int nId, int nPos) {
+    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->setValue(nPos);
+}
+
+void CQtWindow::SetSliderTickFreq(int nId, int nFreq) {
+    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->setTickInterval(nFreq);
+}
+
+void CQtWindow::FocusAndSelect(int nId) {
+    QWidget* pWidget = Control(nId);
+    if (!pWidget) return;
+    pWidget->setFocus(Qt::OtherFocusReason);
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) pEdit->selectAll();
+}
+
+void CQtWindow::SetToolTip(int nId, std::string_view text) {
+    if (QWidget* pWidget = Control(nId)) pWidget->setToolTip(ToQString(text));
+}
+
+// ---- IWindow: the window
+
+void CQtWindow::MessageBox(std::string_view text, std::string_view caption, EOwner owner) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok,
+                    owner == EOwner::Window ? this : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    ExecModal(box);
+}
+
+unsigned CQtWindow::SetTimer(unsigned nId, unsigned nPeriodMs) {
+    return m_pTimers->Set(nId, nPeriodMs);
+}
+
+void CQtWindow::KillTimer(unsigned nId) {
+    m_pTimers->Kill(nId);
+}
+
+int CQtWindow::RunModal(CDialog& dialog) {
+    CQtWindow child(dialog, this);
+    return child.DoModal();
+}
+
+void CQtWindow::EndDialog(int nResult) {
+    m_bEnded = true;
+    done(nResult);
+}
+
+void CQtWindow::AppendSystemMenuSeparator() {
+    m_systemMenu.AppendSeparator();
+}
+
+void CQtWindow::AppendSystemMenuItem(unsigned nCommand, std::string_view text) {
+    m_systemMenu.AppendItem(nCommand, ToQString(text));
+}
+
+// Qt keeps one icon with every size; the window system picks the big and the small one.
+void CQtWindow::SetIcon(int nIconId, bool) {
+    const QIcon icon = LoadIconResource(nIconId);
+    if (!icon.isNull()) setWindowIcon(icon);
+}

@@ -1,0 +1,8 @@
+#include "run_top_level.h"
+
+#include "qt_window.h"
+
+int RunTopLevel(CDialog& dialog) {
+    CQtWindow window(dialog, nullptr);
+    return window.DoModal();
+}

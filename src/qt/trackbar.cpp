@@ -1,0 +1,46 @@
+#include "trackbar.h"
+
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <algorithm>
+
+namespace {
+constexpr int kPageFraction = 5;
+}
+
+CTrackbar::CTrackbar(Qt::Orientation orientation, QWidget* pParent)
+    : QSlider(orientation, pParent) {
+    const bool bUpright = orientation == Qt::Vertical;
+    setInvertedAppearance(bUpright);
+    setInvertedControls(bUpright);
+    setTickPosition(QSlider::TicksBelow);
+    setSingleStep(1);
+}
+
+void CTrackbar::SetRange(int nMin, int nMax) {
+    setRange(nMin, nMax);
+    // maximum() - minimum() cannot overflow for the ranges a panel uses, but a caller may pass
+    // anything: work in 64 bits.
+    const long long span = static_cast<long long>(maximum()) - minimum();
+    setPageStep(static_cast<int>(std::max(1LL, span / kPageFraction)));
+}
+
+QRect CTrackbar::HandleRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void CTrackbar::mousePressEvent(QMouseEvent* pEvent) {
+    QSlider::mousePressEvent(pEvent);
+    if (pEvent->button() == Qt::LeftButton) m_bCaptured = true;
+}
+
+// The report comes after QSlider has settled the position, so the handler reads the final one.
+void CTrackbar::mouseReleaseEvent(QMouseEvent* pEvent) {
+    QSlider::mouseReleaseEvent(pEvent);
+    if (!m_bCaptured || pEvent->button() != Qt::LeftButton) return;
+    m_bCaptured = false;
+    emit released();
+}

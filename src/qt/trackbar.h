@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSlider>
+
+// A slider in the manner of a trackbar: upright, the lowest position is at the top and the arrow
+// and page keys move the thumb the way they point; released() comes after every mouse press and
+// release on it, on the thumb or the groove alike. Keyboard and wheel moves do not report.
+class CTrackbar : public QSlider {
+    Q_OBJECT
+public:
+    explicit CTrackbar(Qt::Orientation orientation, QWidget* pParent = nullptr);
+
+    // Sets the range; the page step follows it as a fifth of the span.
+    void SetRange(int nMin, int nMax);
+    // Where the thumb is drawn, in the slider's own coordinates.
+    QRect HandleRect() const;
+
+signals:
+    void released();
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+
+private:
+    bool m_bCaptured = false;
+};
