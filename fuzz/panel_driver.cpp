@@ -1,5 +1,7 @@
 #include "panel_driver.h"
 
+#include <iterator>
+
 #include "fuzz_input.h"
 #include "panel_invariants.h"
 #include "protocol.h"
@@ -8,35 +10,27 @@
 
 namespace {
 
-// What one step of the input does; the first byte of a step picks it.
-enum EStep : std::uint8_t {
-    kStepRead,       // a chunk of any bytes arrives, then a tick
-    kStepBigRead,    // a read near and beyond the link's 950-byte limit, then a tick
-    kStepRecord,     // a well-formed status record with any fields, split in two reads
-    kStepAck,        // the acknowledgement byte, then a tick
-    kStepTick,       // 1..kMaxTicksPerStep ticks with nothing arriving
-    kStepWave,       // a waveform radio
-    kStepFilter,     // a filter radio
-    kStepMemory,     // a memory radio
-    kStepSet,        // a text typed into the frequency box, then Set
-    kStepAmplitude,  // the amplitude slider released at any position
-    kStepOffset,     // the offset slider released at any position
-    kStepSave,       // Save
-    kStepLink,       // the link's state changes (device gone, not configured, ready)
-    kStepCount
-};
-
 constexpr int kMaxTicksPerStep = 12;
+// Reads near and beyond the link's 950-byte limit.
 constexpr std::size_t kBigReadBase = 900;
 constexpr std::size_t kBigReadSpread = 150;
 constexpr std::size_t kRecordFields = 8;
 constexpr std::size_t kMaxTextLength = 32;
+// Device gone, open but not configured, ready.
 constexpr int kLinkStates = 3;
 // Bounds on what the fakes record, so that a long input does not grow memory.
 constexpr std::size_t kMaxMessages = 32;
 constexpr std::size_t kMaxPendingReads = 4;
 
 }  // namespace
+
+const CPanelDriver::StepHandler CPanelDriver::kSteps[] = {
+    &CPanelDriver::OnRead,      &CPanelDriver::OnBigRead, &CPanelDriver::OnRecord,
+    &CPanelDriver::OnAck,       &CPanelDriver::OnTicks,   &CPanelDriver::OnWave,
+    &CPanelDriver::OnFilter,    &CPanelDriver::OnMemory,  &CPanelDriver::OnSet,
+    &CPanelDriver::OnAmplitude, &CPanelDriver::OnOffset,  &CPanelDriver::OnSave,
+    &CPanelDriver::OnLink,
+};
 
 CPanelDriver::CPanelDriver(bool bLinkReady)
     : m_dlg(m_port, m_store), m_window(res::GeneratorTemplate()) {
@@ -45,46 +39,26 @@ CPanelDriver::CPanelDriver(bool bLinkReady)
 }
 
 const char* CPanelDriver::Step(CFuzzInput& in) {
-    const char* broken = Perform(static_cast<std::uint8_t>(in.Byte() % kStepCount), in);
+    const std::size_t nStep = in.Byte() % std::size(kSteps);
+    const char* broken = (this->*kSteps[nStep])(in);
     KeepMemoryBounded();
     return broken;
 }
 
-const char* CPanelDriver::Perform(std::uint8_t nStep, CFuzzInput& in) {
-    switch (nStep) {
-        case kStepRead: return ReadThenTick(in.Bytes(in.Byte()));
-        case kStepBigRead: return BigReadThenTick(in);
-        case kStepRecord: return RecordThenTick(in);
-        case kStepAck: return ReadThenTick(Bytes{protocol::kAck});
-        case kStepTick: return Tick(1 + in.Byte() % kMaxTicksPerStep);
-        case kStepWave:
-            return ClickRadio(res::IDC_WAVE_FIRST + in.Byte() % protocol::kWaveCount, true);
-        case kStepFilter:
-            return ClickRadio(res::IDC_FILTER_FIRST + in.Byte() % protocol::kFilterCount, false);
-        case kStepMemory:
-            return ClickRadio(res::IDC_MEMORY_FIRST + in.Byte() % protocol::kSlotCount, false);
-        case kStepSet: return TypeAndSet(in);
-        case kStepAmplitude: return ReleaseSlider(res::IDC_AMPLITUDE, in.Int32());
-        case kStepOffset: return ReleaseSlider(res::IDC_OFFSET, in.Int32());
-        case kStepSave: return Operate([&] { m_window.Click(res::IDC_SAVE); }, false);
-        case kStepLink: return SetLinkState(in.Byte() % kLinkStates);
-        default: return nullptr;
-    }
+// A chunk of any bytes arrives, then a tick.
+const char* CPanelDriver::OnRead(CFuzzInput& in) {
+    return ReadThenTick(in.Bytes(in.Byte()));
 }
 
-const char* CPanelDriver::ReadThenTick(const Bytes& chunk) {
-    m_port.Queue(chunk);
-    return Tick(1);
-}
-
-const char* CPanelDriver::BigReadThenTick(CFuzzInput& in) {
+const char* CPanelDriver::OnBigRead(CFuzzInput& in) {
     const std::size_t nLength = kBigReadBase + in.Byte() % kBigReadSpread;
     Bytes chunk(nLength, in.Byte());
     chunk.back() = in.Byte();
     return ReadThenTick(chunk);
 }
 
-const char* CPanelDriver::RecordThenTick(CFuzzInput& in) {
+// A well-formed status record with any fields, in two reads split anywhere.
+const char* CPanelDriver::OnRecord(CFuzzInput& in) {
     Bytes record{protocol::kRecordStart};
     const Bytes fields = in.Bytes(kRecordFields);
     record.insert(record.end(), fields.begin(), fields.end());
@@ -96,6 +70,57 @@ const char* CPanelDriver::RecordThenTick(CFuzzInput& in) {
         return broken;
     }
     return ReadThenTick(Bytes(record.begin() + split, record.end()));
+}
+
+const char* CPanelDriver::OnAck(CFuzzInput&) {
+    return ReadThenTick(Bytes{protocol::kAck});
+}
+
+const char* CPanelDriver::OnTicks(CFuzzInput& in) {
+    return Tick(1 + in.Byte() % kMaxTicksPerStep);
+}
+
+const char* CPanelDriver::OnWave(CFuzzInput& in) {
+    return ClickRadio(res::IDC_WAVE_FIRST + in.Byte() % protocol::kWaveCount, true);
+}
+
+const char* CPanelDriver::OnFilter(CFuzzInput& in) {
+    return ClickRadio(res::IDC_FILTER_FIRST + in.Byte() % protocol::kFilterCount, false);
+}
+
+const char* CPanelDriver::OnMemory(CFuzzInput& in) {
+    return ClickRadio(res::IDC_MEMORY_FIRST + in.Byte() % protocol::kSlotCount, false);
+}
+
+// Any text typed into the frequency box, then Set.
+const char* CPanelDriver::OnSet(CFuzzInput& in) {
+    m_window.Type(res::IDC_FREQUENCY, in.Text(in.Byte() % kMaxTextLength));
+    return Operate([&] { m_window.Click(res::IDC_SET); }, true);
+}
+
+const char* CPanelDriver::OnAmplitude(CFuzzInput& in) {
+    return ReleaseSlider(res::IDC_AMPLITUDE, in.Int32());
+}
+
+const char* CPanelDriver::OnOffset(CFuzzInput& in) {
+    return ReleaseSlider(res::IDC_OFFSET, in.Int32());
+}
+
+const char* CPanelDriver::OnSave(CFuzzInput&) {
+    return Operate([&] { m_window.Click(res::IDC_SAVE); }, false);
+}
+
+const char* CPanelDriver::OnLink(CFuzzInput& in) {
+    // Both the present state and what the next reopen finds.
+    const int nState = in.Byte() % kLinkStates;
+    m_port.m_nDefaultState = nState;
+    m_port.m_nState = nState;
+    return BrokenPanelInvariant(m_dlg, false);
+}
+
+const char* CPanelDriver::ReadThenTick(const Bytes& chunk) {
+    m_port.Queue(chunk);
+    return Tick(1);
 }
 
 const char* CPanelDriver::Tick(int nTicks) {
@@ -121,18 +146,6 @@ const char* CPanelDriver::ClickRadio(int nId, bool bSendsFrequency) {
 
 const char* CPanelDriver::ReleaseSlider(int nId, int nPos) {
     return Operate([&] { m_window.ReleaseSlider(nId, nPos); }, false);
-}
-
-const char* CPanelDriver::TypeAndSet(CFuzzInput& in) {
-    m_window.Type(res::IDC_FREQUENCY, in.Text(in.Byte() % kMaxTextLength));
-    return Operate([&] { m_window.Click(res::IDC_SET); }, true);
-}
-
-const char* CPanelDriver::SetLinkState(int nState) {
-    // Both the present state and what the next reopen finds.
-    m_port.m_nDefaultState = nState;
-    m_port.m_nState = nState;
-    return BrokenPanelInvariant(m_dlg, false);
 }
 
 void CPanelDriver::KeepMemoryBounded() {

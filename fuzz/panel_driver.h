@@ -25,17 +25,29 @@ public:
 
 private:
     using Bytes = std::vector<std::uint8_t>;
+    using StepHandler = const char* (CPanelDriver::*)(CFuzzInput&);
 
-    const char* Perform(std::uint8_t nStep, CFuzzInput& in);
+    // The steps, in the order the input's step byte picks them.
+    const char* OnRead(CFuzzInput& in);
+    const char* OnBigRead(CFuzzInput& in);
+    const char* OnRecord(CFuzzInput& in);
+    const char* OnAck(CFuzzInput& in);
+    const char* OnTicks(CFuzzInput& in);
+    const char* OnWave(CFuzzInput& in);
+    const char* OnFilter(CFuzzInput& in);
+    const char* OnMemory(CFuzzInput& in);
+    const char* OnSet(CFuzzInput& in);
+    const char* OnAmplitude(CFuzzInput& in);
+    const char* OnOffset(CFuzzInput& in);
+    const char* OnSave(CFuzzInput& in);
+    const char* OnLink(CFuzzInput& in);
+    static const StepHandler kSteps[];
+
     const char* ReadThenTick(const Bytes& chunk);
-    const char* BigReadThenTick(CFuzzInput& in);
-    const char* RecordThenTick(CFuzzInput& in);
     const char* Tick(int nTicks);
     const char* Operate(const std::function<void()>& operation, bool bSendsFrequency);
     const char* ClickRadio(int nId, bool bSendsFrequency);
     const char* ReleaseSlider(int nId, int nPos);
-    const char* TypeAndSet(CFuzzInput& in);
-    const char* SetLinkState(int nState);
     void KeepMemoryBounded();
 
     CFakePort m_port;
