@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "fake_port.h"
+#include "fake_store.h"
+#include "generator_dlg.h"
+#include "modal_run.h"
+#include "qt_window.h"
+#include "resource.h"
+#include "setup_dlg.h"
+#include "store_guard.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The real panel on real widgets, offscreen, with a scripted port. The poll timer is stopped
+// where a test clicks, so that no status query mixes into the bytes it checks.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window.Start();
+        m_window.show();
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    }
+    void TearDown() override { SetModalHook({}); }
+    void StopPolling() { m_window.KillTimer(CGeneratorDlg::kPollTimerId); }
+
+    template <class T>
+    T* Ctl(int nId) {
+        return qobject_cast<T*>(m_window.Control(nId));
+    }
+    void Click(int nId) { QTest::mouseClick(m_window.Control(nId), Qt::LeftButton); }
+    void TypeIntoBox(const QString& text) {
+        QLineEdit* pBox = Ctl<QLineEdit>(res::IDC_FREQUENCY);
+        pBox->setFocus();
+        pBox->selectAll();
+        QTest::keyClicks(pBox, text);
+    }
+    // Answers every modal run: message boxes with OK, dialogs with cancel; records their texts.
+    void AnswerModals() {
+        SetModalHook([this](QDialog& dialog) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) {
+                m_modals.push_back(pBox->text().toStdString());
+                pBox->accept();
+            } else {
+                m_modals.push_back(dialog.windowTitle().toStdString());
+                dialog.reject();
+            }
+        });
+    }
+
+    CFakePort m_port;
+    CFakeStore m_store;
+    CSetupRunner m_setup;
+    CGeneratorDlg m_dlg{m_port, m_store, &m_setup};
+    CQtWindow m_window{m_dlg};
+    std::vector<std::string> m_modals;
+};
+
+TEST_F(MainWindowTest, BeforeTheFirstRecordNoRadioIsSelected) {
+    StopPolling();
+    for (int id = res::IDC_WAVE_FIRST; id <= res::IDC_WAVE_FIRST + 19; ++id) {
+        EXPECT_FALSE(Ctl<QRadioButton>(id)->isChecked()) << id;
+    }
+    ASSERT_TRUE(m_dlg.UpdateData(true));
+    EXPECT_EQ(m_dlg.m_nWave, -1);
+    EXPECT_EQ(m_dlg.m_nFilter, -1);
+    EXPECT_EQ(m_dlg.m_nMemory, -1);
+    EXPECT_EQ(QApplication::focusWidget(), m_window.Control(IDOK)) << "the window opens on Exit";
+}
+
+TEST_F(MainWindowTest, EveryRadioAndButtonReachesItsOperation) {
+    StopPolling();
+    for (int i = 0; i < 8; ++i) {
+        Click(res::IDC_WAVE_FIRST + i);
+        const Bytes out = m_port.TakeWritten();
+        ASSERT_EQ(out.size(), 5u) << "wave " << i;
+        EXPECT_EQ(out[0], i < 3 ? 0x31 + i : 0x30 + i);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Click(res::IDC_FILTER_FIRST + i);
+        EXPECT_EQ(m_port.TakeWritten(), (Bytes{0x46, static_cast<std::uint8_t>(i)}));
+    }
+    for (int i = 0; i < 8; ++i) {
+        Click(res::IDC_MEMORY_FIRST + i);
+        EXPECT_EQ(m_port.TakeWritten(), Bytes{static_cast<std::uint8_t>(0x70 + i)});
+    }
+    Click(res::IDC_SAVE);
+    Bytes save{0x67};
+    save.insert(save.end(), kStoreGuard.begin(), kStoreGuard.end());
+    EXPECT_EQ(m_port.TakeWritten(), save);
+
+    TypeIntoBox("1000");
+    Click(res::IDC_SET);
+    EXPECT_EQ(m_port.TakeWritten(), (Bytes{0x53, 0x41, 0x03, 0xE8})) << "Serial inv. at 1000 Bd";
+
+    AnswerModals();
+    Click(res::IDC_OPTIONS);
+    EXPECT_EQ(m_modals, std::vector<std::string>{"About Kolvane"});
+}
+
+TEST_F(MainWindowTest, SliderReleasesSendTheirLevels) {
+    StopPolling();
+    for (int id : {res::IDC_AMPLITUDE, res::IDC_OFFSET}) {
+        QSlider* pSlider = Ctl<QSlider>(id);
+        ASSERT_NE(pSlider, nullptr);
+        const QPoint middle(pSlider->width() / 2, pSlider->height() / 2);
+        QTest::mousePress(pSlider, Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(pSlider, Qt::LeftButton, {}, middle);
+        const Bytes out = m_port.TakeWritten();
+        ASSERT_EQ(out.size(), 2u) << id;
+        EXPECT_EQ(out[0], id == res::IDC_AMPLITUDE ? 0x56 : 0x4F);
+        EXPECT_NE(out[1], 0) << "the click moved the slider off its start";
+    }
+    QSlider* pOffset = Ctl<QSlider>(res::IDC_OFFSET);
+    pOffset->setFocus();
+    QTest::keyClick(pOffset, Qt::Key_Down);
+    EXPECT_TRUE(m_port.TakeWritten().empty()) << "keyboard moves send nothing";
+}
+
+TEST_F(MainWindowTest, TimerAndAboutEntryReachTheirOperations) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_port.m_written.empty(); }, 5000));
+    EXPECT_EQ(m_port.TakeWritten(), Bytes{0x3F}) << "the first tick asks for a record";
+    StopPolling();
+
+    AnswerModals();
+    // A right click on the panel opens its menu; the About entry is its last, after a separator.
+    bool bSeparatorFirst = false;
+    QTimer::singleShot(0, [&] {
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(pMenu, nullptr);
+        const QList<QAction*> actions = pMenu->actions();
+        ASSERT_GE(actions.size(), 2);
+        EXPECT_EQ(actions.back()->text(), "&About Kolvane...");
+        bSeparatorFirst = actions.at(actions.size() - 2)->isSeparator();
+        pMenu->setActiveAction(actions.back());
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                 m_window.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&m_window, &rightClick);
+    EXPECT_TRUE(bSeparatorFirst);
+    EXPECT_EQ(m_modals, std::vector<std::string>{"About Kolvane"});
+    QTest::keyClick(&m_window, Qt::Key_F1);
+    EXPECT_EQ(m_modals, (std::vector<std::string>{"About Kolvane", "About Kolvane"}));
+}
+
+TEST_F(MainWindowTest, EnterInTheBoxClicksSetAndKeepsTheWindowOpen) {
+    StopPolling();
+    Click(res::IDC_WAVE_FIRST);
+    m_port.TakeWritten();
+    TypeIntoBox("2000");
+    QTest::keyClick(Ctl<QLineEdit>(res::IDC_FREQUENCY), Qt::Key_Return);
+    EXPECT_EQ(m_port.TakeWritten().front(), 0x53);
+    EXPECT_EQ(m_dlg.m_dFrequency, 2000.0);
+    EXPECT_TRUE(m_window.isVisible());
+}
+
+TEST_F(MainWindowTest, ExitClosesOnlyOnAValidBoxAndEscapeAlwaysCloses) {
+    StopPolling();
+    AnswerModals();
+    for (const char* text : {"0.1", "200000", "abc"}) {
+        m_modals.clear();
+        TypeIntoBox(text);
+        Click(IDOK);
+        EXPECT_EQ(m_modals.size(), 1u) << text;
+        EXPECT_TRUE(m_window.isVisible()) << text;
+        EXPECT_EQ(m_window.focusWidget(), m_window.Control(res::IDC_FREQUENCY)) << text;
+    }
+    QTest::keyClick(m_window.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_EQ(m_window.result(), IDCANCEL);
+}
+
+TEST_F(MainWindowTest, ExitAcceptsBothBounds) {
+    StopPolling();
+    for (const char* text : {"0.2", "150000"}) {
+        m_window.show();
+        m_window.setResult(0);
+        TypeIntoBox(text);
+        Click(IDOK);
+        EXPECT_FALSE(m_window.isVisible()) << text;
+        EXPECT_EQ(m_window.result(), IDOK) << text;
+    }
+}
+
+}  // namespace
