@@ -18,17 +18,26 @@ set(kolvane_fuzz_link -fsanitize=fuzzer,${kolvane_fuzz_sanitizers})
 
 set(kolvane_fuzzed_code
     kolvane_framework kolvane_generator kolvane_protocol kolvane_res kolvane_sim_model
-    kolvane_panel_checks ${kolvane_fakes}
-    kolvane_harness_panel kolvane_harness_text kolvane_harness_model)
+    kolvane_panel_checks kolvane_harness_panel kolvane_harness_text kolvane_harness_model)
 foreach(target IN LISTS kolvane_fuzzed_code)
     target_compile_options(${target} PRIVATE ${kolvane_fuzz_compile})
 endforeach()
+# The fakes are checked by the sanitizers but give the search no coverage: their map lookups
+# would only cost time and tell nothing about the panel.
+target_compile_options(${kolvane_fakes} PRIVATE
+    -fsanitize=${kolvane_fuzz_sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
 # Whatever else links them (the emulator's program) needs the sanitizer runtimes, which also
 # answer the coverage calls when no fuzzer is linked.
 foreach(target kolvane_framework kolvane_generator kolvane_protocol kolvane_res
         kolvane_sim_model kolvane_panel_checks ${kolvane_fakes})
     target_link_options(${target} INTERFACE -fsanitize=${kolvane_fuzz_sanitizers})
 endforeach()
+
+# Short inputs already reach every state of the panel (a wait is ten ticks) and of the model;
+# longer ones only slow the search down.
+set(kolvane_fuzz_options_panel -max_len=512)
+set(kolvane_fuzz_options_model -max_len=1024)
+set(kolvane_fuzz_options_text)
 
 # The emulator's own target for its model (sim/) is the model's fuzzer: give it the same
 # sanitizers and list it with ours.
@@ -43,8 +52,10 @@ foreach(name IN LISTS kolvane_harnesses)
         target_link_libraries(${exe} PRIVATE ${kolvane_harness_libs_${name}})
     endif()
     target_link_options(${exe} PRIVATE ${kolvane_fuzz_link})
-    string(APPEND kolvane_fuzzers "${name} $<TARGET_FILE:${exe}> ${kolvane_corpus}/${name}\n")
+    list(JOIN kolvane_fuzz_options_${name} " " options)
+    string(APPEND kolvane_fuzzers
+           "${name} $<TARGET_FILE:${exe}> ${kolvane_corpus}/${name} ${options}\n")
 endforeach()
 
-# scripts/fuzz reads this list: name, executable, seed corpus.
+# scripts/fuzz reads this list: name, executable, seed corpus, libFuzzer options.
 file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/targets.txt CONTENT "${kolvane_fuzzers}")
