@@ -26,17 +26,20 @@ enum EOperation {
     kOpFrontPanelSlot,
     kOpCount
 };
-// Rates a little beyond the limits on both sides, so that the clamps are used.
+// Typed values: the box's whole range, and for the serial waves rates a little beyond their
+// limits on both sides, so that the clamps are used.
 constexpr double kLowestTyped = 0.2, kHighestTyped = 150000.0;
 constexpr double kLowestTypedRate = 10.0, kHighestTypedRate = 130000.0;
 constexpr std::array<const char*, 7> kOddTexts{"", "abc", "0.1", "200000", "1e999", "-5", "nan"};
 constexpr int kSliderPositions = 256;
+// The user draws from a stream of their own, apart from the faults' stream of the same seed.
+constexpr std::uint64_t kUserStream = 0x9E3779B97F4A7C15;
 
 }  // namespace
 
 CSoakBench::CSoakBench(std::uint64_t nSeed)
     : m_faults(nSeed),
-      m_random(nSeed),
+      m_random(nSeed ^ kUserStream),
       m_port(m_model, m_scheduler),
       m_dlg(m_port, m_store),
       m_window(res::GeneratorTemplate()) {

@@ -26,7 +26,7 @@ constexpr int kFewestLosses = 100;
 
 std::uint64_t soakSeed() {
     const char* text = std::getenv("KOLVANE_SOAK_SEED");
-    return text ? std::strtoull(text, nullptr, 0) : kSeed;
+    return text && *text ? std::strtoull(text, nullptr, 0) : kSeed;
 }
 
 testing::AssertionResult invariantsHold(const CSoakBench& bench, bool bAfterSend, int nTick) {
