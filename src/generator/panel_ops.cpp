@@ -59,8 +59,11 @@ void CGeneratorDlg::OnWaveSelect() {
     m_dEditFrequency = m_nWave == protocol::kVideoWave ? frequency::kVideoFrequency : m_dFrequency;
     SendFrequency();
     // A serial rate within its limits is not written back, so the box would still show what was
-    // typed and dropped; show the rate that went out instead.
-    if (m_nWave >= protocol::kFirstSerialWave) UpdateData(false);
+    // typed and dropped; show the rate that went out instead, rounded as every shown value is.
+    if (m_nWave >= protocol::kFirstSerialWave) {
+        RoundForDisplay();
+        UpdateData(false);
+    }
 }
 
 void CGeneratorDlg::OnSetFrequency() {

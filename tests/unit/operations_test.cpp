@@ -50,6 +50,14 @@ TEST_F(OperationsTest, WaveSelectSendsTheWaveThenTheCommittedFrequencyForIt) {
     }
 }
 
+TEST_F(OperationsTest, SerialWaveShowsTheDecodedRateRoundedAsEveryShownValue) {
+    ASSERT_EQ(m_dlg.m_dFrequency, 999.9009298086166);  // from the start-up record
+    m_window.ClickRadio(1006);
+    EXPECT_EQ(Written(), (Bytes{0x36, 0x53, 0x41, 0x03, 0xE8}));
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.901");
+    EXPECT_EQ(m_dlg.m_dFrequency, 999.9009298086166);
+}
+
 TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
     m_dlg.m_bReady = 0;
     m_window.ClickRadio(1004);
