@@ -27,6 +27,17 @@ QWidget* createButton(const SControlTemplate& c, QWidget* pParent) {
 }
 
 // The group is handled by the window, which lets a group show no selection at all.
+// The title stands on the frame line, as on a dialog of the template's system, so controls
+// placed just below a box's top edge (Save in the Memory box) stay inside the frame.
+QWidget* createGroupBox(const SControlTemplate& c, QWidget* pParent) {
+    auto* pBox = new QGroupBox(ToQString(c.text), pParent);
+    pBox->setStyleSheet(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 6px; padding: 0 2px; }");
+    return pBox;
+}
+
 QWidget* createRadio(const SControlTemplate& c, QWidget* pParent) {
     auto* pRadio = new QRadioButton(ToQString(c.text), pParent);
     pRadio->setAutoExclusive(false);
@@ -62,7 +73,7 @@ QWidget* createWidget(const SControlTemplate& c, QWidget* pParent) {
         case EControlKind::DefPushButton:
             return createButton(c, pParent);
         case EControlKind::GroupBox:
-            return new QGroupBox(ToQString(c.text), pParent);
+            return createGroupBox(c, pParent);
         case EControlKind::RadioButton:
             return createRadio(c, pParent);
         case EControlKind::Edit:

@@ -1,6 +1,7 @@
 #include "trackbar.h"
 
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -16,6 +17,11 @@ CTrackbar::CTrackbar(Qt::Orientation orientation, QWidget* pParent)
     setInvertedControls(bUpright);
     setTickPosition(QSlider::TicksBelow);
     setSingleStep(1);
+    // A trackbar shows a thumb on a plain groove. Some styles fill the groove from the minimum
+    // to the thumb, which reads backwards on the amplitude slider, whose top is the largest level.
+    QPalette plain = palette();
+    plain.setColor(QPalette::Highlight, plain.color(QPalette::Window).darker(115));
+    setPalette(plain);
 }
 
 void CTrackbar::SetRange(int nMin, int nMax) {
