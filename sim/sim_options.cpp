@@ -193,8 +193,9 @@ std::string SimHelpText() {
         "\n"
         "Options:\n";
     for (const COptionEntry& entry : kOptions) {
-        std::string left = "  " + std::string(entry.m_strName);
-        if (!entry.m_strValue.empty()) left += " " + std::string(entry.m_strValue);
+        std::string left("  ");
+        left.append(entry.m_strName);
+        if (!entry.m_strValue.empty()) left.append(" ").append(entry.m_strValue);
         constexpr std::size_t kHelpColumn = 32;
         left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
         text += left + std::string(entry.m_strHelp) + "\n";
