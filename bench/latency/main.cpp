@@ -109,5 +109,6 @@ int main(int argc, char** argv) {
     printSummary("operation_ms", results.calls);
     printSummary("click_ms", results.clicks);
     printSummary("ack_shown_ms", results.acks);
+    std::fflush(stdout);
     return results.nFailures == 0 ? 0 : kExitFailure;
 }
