@@ -47,7 +47,7 @@ void CGeneratorDlg::OnTimer(unsigned) {
 }
 
 void CGeneratorDlg::RequestStatus() {
-    m_port.Read();  // drops whatever is pending, so the record starts clean
+    m_port.DropPending();  // so the record starts clean
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
     m_nWaitTicks = kWaitTicks;
     m_nExpect = kExpectRecord;

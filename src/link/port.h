@@ -20,6 +20,8 @@ public:
     // Byte nPos of the receive buffer, or 0 at 1000 and beyond.
     virtual char GetByte(int nPos) const = 0;
     virtual void WriteByte(char byte) = 0;
+    // Drops what has arrived, without waiting for more.
+    virtual void DropPending() { Read(); }
     // Why the last Open left no port, for the user; empty when it opened.
     virtual std::string GetLastError() const { return {}; }
 };

@@ -211,9 +211,9 @@ int CSerialPort::ApplyTimeouts() {
     return 1;
 }
 
-int CSerialPort::Read() {
+int CSerialPort::ReadWithin(int nFirstWaitMs) {
     int nCount = TakeBuffered(0);  // what Qt fetched while the event loop ran
-    int nWaitMs = nCount > 0 ? 0 : kReadWaitMs;
+    int nWaitMs = nCount > 0 ? 0 : nFirstWaitMs;
     while (IsOpen() && nCount < kMaxRead) {
         const EInput input = m_pImpl->FetchInput(nWaitMs);
         if (input == EInput::kLost) {

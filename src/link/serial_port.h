@@ -29,7 +29,8 @@ public:
 
     void Open(int nPort) override;
     int GetState() const override { return m_nState; }
-    int Read() override;
+    int Read() override { return ReadWithin(kReadWaitMs); }
+    void DropPending() override { ReadWithin(0); }
     char GetByte(int nPos) const override;
     void WriteByte(char byte) override;
     std::string GetLastError() const override { return m_strLastError; }
@@ -37,6 +38,8 @@ public:
 private:
     class CImpl;  // the Qt side: the open port and the receiver of queued checks
 
+    // Reads what has arrived, waiting up to nFirstWaitMs for the first byte when nothing has.
+    int ReadWithin(int nFirstWaitMs);
     bool IsOpen() const;
     void CloseDevice();
     bool OpenDevice();
