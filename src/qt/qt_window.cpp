@@ -310,6 +310,6 @@ void CQtWindow::AppendSystemMenuItem(unsigned nCommand, std::string_view text) {
 
 // Qt keeps one icon with every size; the window system picks the big and the small one.
 void CQtWindow::SetIcon(int nIconId, bool) {
-    const QIcon icon = LoadIconResource(nIconId);
+    const QIcon icon = LoadIconResource(nIconId, kWindowIconSize);
     if (!icon.isNull()) setWindowIcon(icon);
 }
