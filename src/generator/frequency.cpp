@@ -17,7 +17,6 @@ constexpr double kSquareClock = 2857142.8;
 constexpr double kVideoClock = 2500000.0;
 constexpr double kMicrosPerSecond = 1000000.0;
 constexpr std::int32_t kMinWord = 2;
-constexpr int kSawInvertedWave = 3;
 constexpr std::uint32_t kWordSignBit = 0x800000;
 constexpr std::uint32_t kWordModulus = 0x1000000;
 constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
@@ -61,7 +60,7 @@ SConversion convertSerial(double editValue, int serialChar) {
 SConversion convertPeriodic(int waveIndex, double editValue) {
     const SClock& clock = kClocks[static_cast<std::size_t>(waveIndex)];
     std::int32_t word = TruncateToWord((editValue / clock.dConvert) * kTwoPow24);
-    if (waveIndex == kSawInvertedWave) {
+    if (waveIndex == protocol::kSawInvertedWave) {
         word = word > -kMinWord ? -kMinWord : word;
     } else {
         word = word < kMinWord ? kMinWord : word;

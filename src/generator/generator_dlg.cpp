@@ -107,9 +107,7 @@ bool CGeneratorDlg::OnInitDialog() {
     m_nSerialChar = m_store.GetProfileInt(kSection, kSerialCharEntry, kDefaultSerialChar);
 
     m_port.Open(m_nPort);
-    m_bReady = m_port.GetState() > IPort::kStateNotConfigured ? 1 : 0;
-    if (m_bReady) wnd.SetText(res::IDC_PORT_STATUS, kReady);
-    wnd.SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+    ShowLinkState();  // "Not ready!" is also the template's text
     m_bGeneratorOn = 0;
 
     m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);

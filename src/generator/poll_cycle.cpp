@@ -10,7 +10,6 @@
 namespace {
 constexpr const char* kGeneratorOn = "ON  ";
 constexpr const char* kGeneratorOff = "OFF ";
-constexpr const char* kNotReady = "Not ready!";
 }  // namespace
 
 void CGeneratorDlg::OnTimer(unsigned) {
@@ -98,9 +97,7 @@ bool CGeneratorDlg::WatchLink() {
         if (m_port.GetState() == IPort::kStateReady) return true;
         m_bDeviceLost = 1;
         m_nReopenCountdown = kReopenTicks;
-        m_bReady = 0;
-        Wnd().SetText(res::IDC_PORT_STATUS, kNotReady);
-        Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+        ShowLinkState();
         ShowGeneratorState(false);
         return false;
     }

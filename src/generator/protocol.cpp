@@ -13,7 +13,6 @@ constexpr int kWaveCodeMask = 0x07;
 constexpr std::uint8_t kSawInvertedBit = 0x80;
 constexpr std::uint8_t kSawCode = 3;
 constexpr int kSawWave = 2;
-constexpr int kSawInvertedWave = 3;
 constexpr int kSerialCharShift = 16;
 constexpr int kHighShift = 16, kMiddleShift = 8;
 constexpr std::uint8_t kSinusCode = 1, kTriangleCode = 2;

@@ -18,6 +18,7 @@ inline constexpr std::uint8_t kWaveSelectBase = 0x30, kMemorySelectBase = 0x70,
 inline constexpr int kRecordLength = 11, kRecordBufferSize = 20;
 inline constexpr int kWaveCount = 8, kFilterCount = 4, kSlotCount = 8;
 inline constexpr int kFirstSerialWave = 6;  // wave index of "Serial"
+inline constexpr int kSawInvertedWave = 3;  // "Saw inv.": negative tuning word
 inline constexpr int kVideoWave = 5;        // "B/W Video"
 
 // A command as the bytes that go out one by one; at most five.
