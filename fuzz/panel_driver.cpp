@@ -1,12 +1,12 @@
-#include "panel_driver.h"
+#include "fuzz/panel_driver.h"
 
 #include <iterator>
 
-#include "fuzz_input.h"
-#include "panel_invariants.h"
-#include "protocol.h"
-#include "resource.h"
-#include "templates.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/panel_invariants.h"
+#include "generator/protocol.h"
+#include "res/resource.h"
+#include "res/templates.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <vector>
 
-#include "fake_port.h"
-#include "fake_store.h"
-#include "fake_window.h"
-#include "generator_dlg.h"
+#include "generator/generator_dlg.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_store.h"
+#include "tests/support/fake_window.h"
 
 class CFuzzInput;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <span>
 
-#include "fuzz_input.h"
-#include "panel_driver.h"
+#include "fuzz/fuzz_input.h"
+#include "fuzz/panel_driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CFuzzInput in(std::span<const std::uint8_t>(data, size));

@@ -1,9 +1,9 @@
-#include "panel_invariants.h"
+#include "fuzz/panel_invariants.h"
 
 #include <cmath>
 
-#include "generator_dlg.h"
-#include "protocol.h"
+#include "generator/generator_dlg.h"
+#include "generator/protocol.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli_numbers.h"
+#include "sim/cli_numbers.h"
 
 #include <charconv>
 

@@ -1,8 +1,8 @@
-#include "command_framer.h"
+#include "sim/command_framer.h"
 
 #include <algorithm>
 
-#include "generator_setting.h"
+#include "sim/generator_setting.h"
 
 namespace {
 

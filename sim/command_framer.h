@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "wire_bytes.h"
+#include "sim/wire_bytes.h"
 
 // Length of the command that begins with this byte; 0 for a byte that begins none.
 std::size_t CommandLength(std::uint8_t first);

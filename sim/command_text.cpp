@@ -1,10 +1,10 @@
-#include "command_text.h"
+#include "sim/command_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "command_framer.h"
+#include "sim/command_framer.h"
 
 namespace {
 

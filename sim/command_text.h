@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "generator_model.h"
+#include "sim/generator_model.h"
 
 // One line for the log: the command's bytes in hexadecimal and what they mean. waveCode is the
 // wave in effect when the command arrived (it tells what a frequency command's word means).

@@ -1,4 +1,4 @@
-#include "console_keys.h"
+#include "sim/console_keys.h"
 
 #include <unistd.h>
 

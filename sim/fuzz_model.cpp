@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "generator_model.h"
-#include "reply_scheduler.h"
+#include "sim/generator_model.h"
+#include "sim/reply_scheduler.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "generator_model.h"
+#include "sim/generator_model.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "store_guard.h"
+#include "generator/store_guard.h"
 
 namespace {
 

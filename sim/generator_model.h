@@ -7,10 +7,10 @@
 #include <span>
 #include <vector>
 
-#include "command_framer.h"
-#include "generator_setting.h"
-#include "reply.h"
-#include "wire_bytes.h"
+#include "sim/command_framer.h"
+#include "sim/generator_setting.h"
+#include "sim/reply.h"
+#include "sim/wire_bytes.h"
 
 // Per command: every command gets its 0xD3. Per operation: a wave select and the frequency
 // command that follows it are one operation, and only the frequency command is acknowledged.

@@ -1,4 +1,4 @@
-#include "generator_setting.h"
+#include "sim/generator_setting.h"
 
 namespace {
 

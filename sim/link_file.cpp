@@ -1,4 +1,4 @@
-#include "link_file.h"
+#include "sim/link_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "command_text.h"
-#include "generator_model.h"
-#include "link_file.h"
-#include "pty_device.h"
-#include "random_faults.h"
-#include "reply_scheduler.h"
-#include "signal_pipe.h"
-#include "sim_loop.h"
-#include "sim_options.h"
+#include "sim/command_text.h"
+#include "sim/generator_model.h"
+#include "sim/link_file.h"
+#include "sim/pty_device.h"
+#include "sim/random_faults.h"
+#include "sim/reply_scheduler.h"
+#include "sim/signal_pipe.h"
+#include "sim/sim_loop.h"
+#include "sim/sim_options.h"
 
 namespace {
 

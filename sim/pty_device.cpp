@@ -1,4 +1,4 @@
-#include "pty_device.h"
+#include "sim/pty_device.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "random_faults.h"
+#include "sim/random_faults.h"
 
 #include <algorithm>
 #include <limits>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <random>
 
-#include "fault_options.h"
+#include "sim/fault_options.h"
 
 // How often each fault is drawn, in percent, and how long a drawn set of faults holds.
 struct CRandomFaultRates {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "wire_bytes.h"
+#include "sim/wire_bytes.h"
 
 enum class EReplyKind { kAck, kRecord, kSlotReport };
 

@@ -1,4 +1,4 @@
-#include "reply_scheduler.h"
+#include "sim/reply_scheduler.h"
 
 #include <algorithm>
 #include <array>

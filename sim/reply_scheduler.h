@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "fault_options.h"
-#include "reply.h"
+#include "sim/fault_options.h"
+#include "sim/reply.h"
 
 // Stands between the model and the wire: takes replies when the model makes them and hands
 // their bytes out when they are due, with the faults applied. Time is whatever the caller says

@@ -1,4 +1,4 @@
-#include "sim_loop.h"
+#include "sim/sim_loop.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "console_keys.h"
-#include "generator_model.h"
-#include "random_faults.h"
-#include "reply_scheduler.h"
+#include "sim/console_keys.h"
+#include "sim/generator_model.h"
+#include "sim/random_faults.h"
+#include "sim/reply_scheduler.h"
 
 // The emulator's event loop: bytes from the terminal go through the model, replies through the
 // scheduler back to the terminal, keys on stdin press memory slots. Sleeps in poll() until

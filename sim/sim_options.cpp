@@ -1,9 +1,9 @@
-#include "sim_options.h"
+#include "sim/sim_options.h"
 
 #include <array>
 #include <charconv>
 
-#include "cli_numbers.h"
+#include "sim/cli_numbers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fault_options.h"
-#include "generator_model.h"
+#include "sim/fault_options.h"
+#include "sim/generator_model.h"
 
 // The command line of kolvane-sim.
 struct CSimOptions {

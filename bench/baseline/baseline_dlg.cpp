@@ -1,4 +1,4 @@
-#include "baseline_dlg.h"
+#include "bench/baseline/baseline_dlg.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "mono_clock.h"
+#include "bench/support/mono_clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "baseline_dlg.h"
+#include "bench/baseline/baseline_dlg.h"
 
 namespace {
 constexpr int kExitUsage = 2;

@@ -1,4 +1,4 @@
-#include "latency_run.h"
+#include "bench/latency/latency_run.h"
 
 #include <QEventLoop>
 #include <QLabel>
@@ -6,18 +6,18 @@
 #include <QTimer>
 #include <array>
 
-#include "generator_dlg.h"
-#include "mono_clock.h"
-#include "operations.h"
-#include "paint_watch.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "serial_port.h"
+#include "bench/latency/operations.h"
+#include "bench/latency/paint_watch.h"
+#include "bench/support/mono_clock.h"
+#include "generator/generator_dlg.h"
+#include "link/serial_port.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
 
 namespace {
 
 constexpr std::uint8_t kAck = 0xD3;
-constexpr int kQuietMs = 5;       // no byte for this long: the command is complete
+constexpr int kQuietMs = 5;  // no byte for this long: the command is complete
 constexpr int kExposeWaitMs = 5000;
 constexpr int kShowGiveUpMs = 2000;
 // Ten ticks of wait, the tick that ends it and room for a late timer.
@@ -100,7 +100,9 @@ double CLatencyRun::TimeAck() {
     return nShownNs > 0 ? NsToMs(nShownNs - nSentNs) : -1.0;
 }
 
-bool CLatencyRun::WaitGeneratorOff() { return m_pWatch->RunUntilShown(kOff, kRunOutGiveUpMs) > 0; }
+bool CLatencyRun::WaitGeneratorOff() {
+    return m_pWatch->RunUntilShown(kOff, kRunOutGiveUpMs) > 0;
+}
 
 void CLatencyRun::RunFor(int nMs) {
     QEventLoop loop;

@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "fake_store.h"
-#include "pty_peer.h"
+#include "bench/support/pty_peer.h"
+#include "tests/support/fake_store.h"
 
 class CGeneratorDlg;
 class CPaintWatch;

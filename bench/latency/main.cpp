@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "latency_run.h"
-#include "operations.h"
-#include "qt_window.h"
-#include "sample_stats.h"
+#include "bench/latency/latency_run.h"
+#include "bench/latency/operations.h"
+#include "bench/latency/sample_stats.h"
+#include "qt/qt_window.h"
 
 namespace {
 

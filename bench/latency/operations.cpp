@@ -1,13 +1,13 @@
-#include "operations.h"
+#include "bench/latency/operations.h"
 
 #include <QAbstractButton>
 #include <QTest>
 #include <array>
 
-#include "dialog.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "trackbar.h"
+#include "framework/dialog.h"
+#include "qt/qt_window.h"
+#include "qt/trackbar.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -53,7 +53,9 @@ constexpr std::array<SOperation, 7> kOperations{{
 
 }  // namespace
 
-std::span<const SOperation> PanelOperations() { return kOperations; }
+std::span<const SOperation> PanelOperations() {
+    return kOperations;
+}
 
 void CallOperation(const SOperation& op, CDialog& dialog) {
     const SNotifyHeader header{op.nControlId, op.event};

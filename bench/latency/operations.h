@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "event_table.h"
+#include "framework/event_table.h"
 
 class CDialog;
 class CQtWindow;

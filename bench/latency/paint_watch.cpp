@@ -1,15 +1,19 @@
-#include "paint_watch.h"
+#include "bench/latency/paint_watch.h"
 
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 
-#include "mono_clock.h"
+#include "bench/support/mono_clock.h"
 
-CPaintWatch::CPaintWatch(QLabel& label) : m_label(label) { m_label.installEventFilter(this); }
+CPaintWatch::CPaintWatch(QLabel& label) : m_label(label) {
+    m_label.installEventFilter(this);
+}
 
-CPaintWatch::~CPaintWatch() { m_label.removeEventFilter(this); }
+CPaintWatch::~CPaintWatch() {
+    m_label.removeEventFilter(this);
+}
 
 std::int64_t CPaintWatch::RunUntilShown(const QString& text, int nGiveUpMs) {
     QEventLoop loop;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "fake_store.h"
-#include "fake_window.h"
-#include "generator_dlg.h"
-#include "replay_port.h"
-#include "templates.h"
+#include "bench/micro/replay_port.h"
+#include "generator/generator_dlg.h"
+#include "res/templates.h"
+#include "tests/support/fake_store.h"
+#include "tests/support/fake_window.h"
 
 // The panel started on the fakes, its link ready, as a benchmark's fixture.
 struct SBenchPanel {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "bench_panel.h"
-#include "levels.h"
+#include "bench/micro/bench_panel.h"
+#include "generator/levels.h"
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include <span>
 #include <vector>
 
-#include "fake_port.h"
+#include "tests/support/fake_port.h"
 
 // The fake port with one fixed input that every read returns again, so a benchmark loop reads
 // the same bytes each time without queueing (and allocating) them anew.
 class CReplayPort : public CFakePort {
 public:
-    void SetInput(std::span<const std::uint8_t> input) { m_input.assign(input.begin(), input.end()); }
+    void SetInput(std::span<const std::uint8_t> input) {
+        m_input.assign(input.begin(), input.end());
+    }
     int Read() override {
         ++m_nReads;
         const std::size_t n = std::min({m_input.size(), kMaxRead, m_buf.size()});

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bench_panel.h"
+#include "bench/micro/bench_panel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "bench/probe/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,7 +18,9 @@ constexpr int kReapStepMs = 10;
 constexpr useconds_t kUsPerMs = 1000;
 }  // namespace
 
-CChildProcess::~CChildProcess() { Terminate(); }
+CChildProcess::~CChildProcess() {
+    Terminate();
+}
 
 bool CChildProcess::Start(std::span<char* const> argv, bool bCaptureStdout, std::string& error) {
     if (argv.empty() || argv.back() != nullptr || argv.front() == nullptr) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "startup_probe.h"
+#include "bench/probe/startup_probe.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ constexpr int kExitUsage = 2;
 constexpr int kExitFailure = 1;
 
 int usage() {
-    std::fputs("usage: kolvane-startup query LINK -- PROGRAM [ARGS...]\n"
-               "       kolvane-startup shown -- PROGRAM [ARGS...]\n",
-               stderr);
+    std::fputs(
+        "usage: kolvane-startup query LINK -- PROGRAM [ARGS...]\n"
+        "       kolvane-startup shown -- PROGRAM [ARGS...]\n",
+        stderr);
     return kExitUsage;
 }
 

@@ -1,4 +1,4 @@
-#include "startup_probe.h"
+#include "bench/probe/startup_probe.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "child_process.h"
-#include "mono_clock.h"
-#include "pty_peer.h"
+#include "bench/probe/child_process.h"
+#include "bench/support/mono_clock.h"
+#include "bench/support/pty_peer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pty_peer.h"
+#include "bench/support/pty_peer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,7 +15,9 @@ namespace {
 constexpr std::size_t kPathSize = 256;
 constexpr std::size_t kDrainChunk = 256;
 
-std::string systemError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool makeRaw(int fd) {
     termios settings{};
@@ -33,7 +35,9 @@ bool setFlags(int fd, int statusFlags) {
 
 }  // namespace
 
-CPtyPeer::~CPtyPeer() { Close(); }
+CPtyPeer::~CPtyPeer() {
+    Close();
+}
 
 bool CPtyPeer::Open(std::string& error) {
     Close();
@@ -87,7 +91,9 @@ void CPtyPeer::Drain() const {
     }
 }
 
-bool CPtyPeer::Write(std::uint8_t byte) const { return ::write(m_hMaster, &byte, 1) == 1; }
+bool CPtyPeer::Write(std::uint8_t byte) const {
+    return ::write(m_hMaster, &byte, 1) == 1;
+}
 
 void CPtyPeer::Close() {
     if (!m_strLink.empty()) ::unlink(m_strLink.c_str());

@@ -1,18 +1,18 @@
-#include "generator_app.h"
+#include "app/generator_app.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <string>
 
-#include "app_name.h"
-#include "generator_dlg.h"
-#include "modal_run.h"
-#include "port_names.h"
-#include "qt_profile_store.h"
-#include "run_top_level.h"
-#include "serial_port.h"
-#include "setup_dlg.h"
+#include "framework/app_name.h"
+#include "generator/generator_dlg.h"
+#include "link/port_names.h"
+#include "link/serial_port.h"
+#include "qt/modal_run.h"
+#include "qt/qt_profile_store.h"
+#include "qt/run_top_level.h"
+#include "ui/setup_dlg.h"
 
 namespace {
 

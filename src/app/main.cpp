@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "generator_app.h"
-#include "termination.h"
+#include "app/generator_app.h"
+#include "app/termination.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "termination.h"
+#include "app/termination.h"
 
 #ifndef _WIN32
 
@@ -24,8 +24,8 @@ void onSignal(int) {
 
 void EndOnTerminationSignals() {
     if (pipe2(g_pipe.data(), O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* pNotifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read,
-                                          QCoreApplication::instance());
+    auto* pNotifier =
+        new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(pNotifier, &QSocketNotifier::activated, [] {
         char byte = 0;
         while (read(g_pipe[0], &byte, 1) > 0) {

@@ -1,4 +1,4 @@
-#include "app_name.h"
+#include "framework/app_name.h"
 
 namespace {
 std::string& appName() {
@@ -7,9 +7,13 @@ std::string& appName() {
 }
 }  // namespace
 
-void SetAppName(std::string name) { appName() = std::move(name); }
+void SetAppName(std::string name) {
+    appName() = std::move(name);
+}
 
-const std::string& GetAppName() { return appName(); }
+const std::string& GetAppName() {
+    return appName();
+}
 
 std::string AppNameFromPath(std::string_view path) {
     const auto slash = path.find_last_of("/\\");

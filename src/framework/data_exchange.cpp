@@ -1,11 +1,11 @@
-#include "data_exchange.h"
+#include "framework/data_exchange.h"
 
 #include <array>
 #include <string>
 
-#include "dialog.h"
-#include "dialog_template.h"
-#include "number_text.h"
+#include "framework/dialog.h"
+#include "framework/dialog_template.h"
+#include "framework/number_text.h"
 
 namespace {
 
@@ -13,14 +13,18 @@ constexpr std::size_t kMaxGroupSize = 32;
 constexpr const char* kNotANumber = "Please enter a number.";
 constexpr const char* kNotAnInteger = "Please enter an integer.";
 
-bool skip(const CDataExchange& dx) { return dx.m_bFailed; }
+bool skip(const CDataExchange& dx) {
+    return dx.m_bFailed;
+}
 
 }  // namespace
 
 CDataExchange::CDataExchange(CDialog& dialog, bool bSaveAndValidate)
     : m_bSaveAndValidate(bSaveAndValidate), m_dialog(dialog) {}
 
-IWindow& CDataExchange::Wnd() const { return *m_dialog.GetWindow(); }
+IWindow& CDataExchange::Wnd() const {
+    return *m_dialog.GetWindow();
+}
 
 void CDataExchange::Fail(const char* message) {
     m_dialog.MessageBox(message);
@@ -42,7 +46,8 @@ void DDX_Radio(CDataExchange& dx, int nFirstId, int& value) {
         }
         return;
     }
-    for (int i = 0; i < nCount; ++i) dx.Wnd().SetCheck(ids[static_cast<std::size_t>(i)], i == value);
+    for (int i = 0; i < nCount; ++i)
+        dx.Wnd().SetCheck(ids[static_cast<std::size_t>(i)], i == value);
 }
 
 void DDX_Text(CDataExchange& dx, int nId, double& value) {
@@ -68,8 +73,8 @@ void DDX_Text(CDataExchange& dx, int nId, int& value) {
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double dMin, double dMax) {
     if (skip(dx) || !dx.m_bSaveAndValidate) return;
     if (value >= dMin && value <= dMax) return;
-    const std::string message = "Please enter a number between " + FormatDouble(dMin) + " and " +
-                                FormatDouble(dMax) + ".";
+    const std::string message =
+        "Please enter a number between " + FormatDouble(dMin) + " and " + FormatDouble(dMax) + ".";
     dx.Fail(message.c_str());
 }
 

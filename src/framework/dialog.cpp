@@ -1,10 +1,12 @@
-#include "dialog.h"
+#include "framework/dialog.h"
 
-#include "app_name.h"
-#include "data_exchange.h"
-#include "dialog_template.h"
+#include "framework/app_name.h"
+#include "framework/data_exchange.h"
+#include "framework/dialog_template.h"
 
-int CDialog::GetTemplateId() const { return m_template.nId; }
+int CDialog::GetTemplateId() const {
+    return m_template.nId;
+}
 
 bool CDialog::OnInitDialog() {
     UpdateData(false);
@@ -25,11 +27,17 @@ void CDialog::OnOK() {
     Wnd().EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { Wnd().EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    Wnd().EndDialog(IDCANCEL);
+}
 
-bool CDialog::DestroyWindow() { return true; }
+bool CDialog::DestroyWindow() {
+    return true;
+}
 
-bool CDialog::OnEvent(const SEvent&) { return false; }
+bool CDialog::OnEvent(const SEvent&) {
+    return false;
+}
 
 void CDialog::MessageBox(std::string_view text) {
     if (m_pWindow) m_pWindow->MessageBox(text, GetAppName(), EOwner::Window);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "event_table.h"
-#include "window.h"
+#include "framework/event_table.h"
+#include "framework/window.h"
 
 struct SDialogTemplate;
 class CDataExchange;

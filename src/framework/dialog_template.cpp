@@ -1,4 +1,4 @@
-#include "dialog_template.h"
+#include "framework/dialog_template.h"
 
 int RadioGroupIds(const SDialogTemplate& tmpl, int nFirstId, std::span<int> out) {
     const auto& controls = tmpl.controls;

@@ -17,23 +17,23 @@ enum class EControlKind {
 };
 
 namespace ctlflag {
-inline constexpr unsigned kGroup = 1u << 0;       // starts a group (radio groups, tab groups)
+inline constexpr unsigned kGroup = 1u << 0;  // starts a group (radio groups, tab groups)
 inline constexpr unsigned kTabStop = 1u << 1;
 inline constexpr unsigned kBorder = 1u << 2;
 inline constexpr unsigned kAutoHScroll = 1u << 3;
 inline constexpr unsigned kVertical = 1u << 4;
 inline constexpr unsigned kTicksBoth = 1u << 5;
 inline constexpr unsigned kAutoTicks = 1u << 6;
-inline constexpr unsigned kNoPrefix = 1u << 7;    // '&' shown literally
+inline constexpr unsigned kNoPrefix = 1u << 7;  // '&' shown literally
 }  // namespace ctlflag
 
 inline constexpr int kNoControlId = -1;
 
 struct SControlTemplate {
-    int nId;                          // kNoControlId for labels and boxes without an id
+    int nId;  // kNoControlId for labels and boxes without an id
     EControlKind kind;
-    std::string_view text;            // caption; for an icon, empty (see nImage)
-    int x, y, cx, cy;                 // dialog units
+    std::string_view text;  // caption; for an icon, empty (see nImage)
+    int x, y, cx, cy;       // dialog units
     unsigned flags;
     std::string_view accessibleName;  // what a screen reader announces
     int nImage = 0;                   // icon resource of an icon control
@@ -42,11 +42,11 @@ struct SControlTemplate {
 struct SDialogTemplate {
     int nId;
     std::string_view caption;
-    int cx, cy;                       // dialog units
+    int cx, cy;  // dialog units
     std::string_view fontName;
     int nPointSize;
     bool bMinimizeBox;
-    bool bAppWindow;                  // own taskbar entry
+    bool bAppWindow;  // own taskbar entry
     std::span<const SControlTemplate> controls;
 };
 

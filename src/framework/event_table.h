@@ -6,7 +6,7 @@
 
 // What the window system tells a dialog. Window-wide events carry control id 0.
 enum class EEvent {
-    SysCommand,       // nParam: command id, lParam: its argument
+    SysCommand,  // nParam: command id, lParam: its argument
     Paint,
     QueryDragIcon,    // the handler's result goes to *pResult
     Clicked,          // a button's click

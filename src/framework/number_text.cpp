@@ -1,4 +1,4 @@
-#include "number_text.h"
+#include "framework/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -66,7 +66,9 @@ std::string FormatDouble(double value) {
     const int n = std::snprintf(buf, sizeof buf, "%.*g", kSignificantDigits, value);
     if (n <= 0) return {};
     return std::string(buf, static_cast<std::size_t>(n) < sizeof buf ? static_cast<std::size_t>(n)
-                                                                      : sizeof buf - 1);
+                                                                     : sizeof buf - 1);
 }
 
-std::string FormatInt(int value) { return std::to_string(value); }
+std::string FormatInt(int value) {
+    return std::to_string(value);
+}

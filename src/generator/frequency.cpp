@@ -1,10 +1,10 @@
-#include "frequency.h"
+#include "generator/frequency.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "protocol.h"
+#include "generator/protocol.h"
 
 namespace frequency {
 

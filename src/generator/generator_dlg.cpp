@@ -1,14 +1,14 @@
-#include "generator_dlg.h"
+#include "generator/generator_dlg.h"
 
 #include <array>
 
-#include "data_exchange.h"
-#include "levels.h"
-#include "port.h"
-#include "profile_store.h"
-#include "resource.h"
-#include "setup_runner.h"
-#include "templates.h"
+#include "framework/data_exchange.h"
+#include "framework/profile_store.h"
+#include "generator/levels.h"
+#include "generator/setup_runner.h"
+#include "link/port.h"
+#include "res/resource.h"
+#include "res/templates.h"
 
 namespace {
 
@@ -70,9 +70,13 @@ CGeneratorDlg::CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pS
       m_store(store),
       m_pSetup(pSetup) {}
 
-std::span<const CEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() { return kEvents; }
+std::span<const CEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() {
+    return kEvents;
+}
 
-bool CGeneratorDlg::OnEvent(const SEvent& e) { return DispatchEvent(*this, EventTable(), e); }
+bool CGeneratorDlg::OnEvent(const SEvent& e) {
+    return DispatchEvent(*this, EventTable(), e);
+}
 
 void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
@@ -176,9 +180,13 @@ void CGeneratorDlg::OnSysCommand(unsigned nId, long) {
     if ((nId & kSysCommandMask) == res::IDM_ABOUTBOX) ShowAbout();
 }
 
-void CGeneratorDlg::OnHelp() { ShowAbout(); }
+void CGeneratorDlg::OnHelp() {
+    ShowAbout();
+}
 
 // The window system paints the panel and its minimized icon.
 void CGeneratorDlg::OnPaint() {}
 
-long CGeneratorDlg::OnQueryDragIcon() { return m_hIcon; }
+long CGeneratorDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}

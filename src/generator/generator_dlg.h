@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "dialog.h"
-#include "event_table.h"
+#include "framework/dialog.h"
+#include "framework/event_table.h"
 
 class IPort;
 class IProfileStore;

@@ -1,4 +1,4 @@
-#include "levels.h"
+#include "generator/levels.h"
 
 #include <cstddef>
 

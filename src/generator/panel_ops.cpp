@@ -1,11 +1,11 @@
 // The control operations: each user action becomes the generator's bytes, then the wait for
 // its acknowledgement.
-#include "frequency.h"
-#include "generator_dlg.h"
-#include "levels.h"
-#include "port.h"
-#include "protocol.h"
-#include "resource.h"
+#include "generator/frequency.h"
+#include "generator/generator_dlg.h"
+#include "generator/levels.h"
+#include "generator/protocol.h"
+#include "link/port.h"
+#include "res/resource.h"
 
 void CGeneratorDlg::SendCommand(const protocol::SCommand& cmd) {
     const int nCount = cmd.nCount < 0 ? 0 : cmd.nCount;
@@ -25,7 +25,9 @@ void CGeneratorDlg::SendFrequency() {
     ExpectAck();
 }
 
-void CGeneratorDlg::RoundForDisplay() { m_dEditFrequency = frequency::RoundForDisplay(m_dEditFrequency); }
+void CGeneratorDlg::RoundForDisplay() {
+    m_dEditFrequency = frequency::RoundForDisplay(m_dEditFrequency);
+}
 
 void CGeneratorDlg::DecodeFrequency(std::uint8_t code, std::uint8_t high, std::uint8_t middle,
                                     std::uint8_t low) {

@@ -2,10 +2,10 @@
 // asks for status records and applies them to the panel.
 #include <span>
 
-#include "generator_dlg.h"
-#include "port.h"
-#include "protocol.h"
-#include "resource.h"
+#include "generator/generator_dlg.h"
+#include "generator/protocol.h"
+#include "link/port.h"
+#include "res/resource.h"
 
 namespace {
 constexpr const char* kGeneratorOn = "ON  ";

@@ -1,6 +1,6 @@
-#include "protocol.h"
+#include "generator/protocol.h"
 
-#include "store_guard.h"
+#include "generator/store_guard.h"
 
 namespace protocol {
 

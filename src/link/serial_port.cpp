@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "link/serial_port.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "port_names.h"
+#include "link/port_names.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "port.h"
+#include "link/port.h"
 
 class CSerialPort final : public IPort {
 public:

@@ -1,4 +1,4 @@
-#include "control_factory.h"
+#include "qt/control_factory.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -10,11 +10,11 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
-#include "dialog_template.h"
-#include "dialog_units.h"
-#include "icon_resource.h"
-#include "qt_text.h"
-#include "trackbar.h"
+#include "framework/dialog_template.h"
+#include "qt/dialog_units.h"
+#include "qt/icon_resource.h"
+#include "qt/qt_text.h"
+#include "qt/trackbar.h"
 
 namespace {
 

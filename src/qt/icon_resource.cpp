@@ -1,9 +1,9 @@
-#include "icon_resource.h"
+#include "qt/icon_resource.h"
 
 #include <QString>
 #include <array>
 
-#include "resource.h"
+#include "res/resource.h"
 
 // Resources in a static library are only linked when something names them.
 static void initIconResources() {

@@ -1,4 +1,4 @@
-#include "modal_run.h"
+#include "qt/modal_run.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "native_system_menu.h"
+#include "qt/native_system_menu.h"
 
 #ifdef _WIN32
 

@@ -1,11 +1,11 @@
-#include "qt_profile_store.h"
+#include "qt/qt_profile_store.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <limits>
 
-#include "app_name.h"
-#include "qt_text.h"
+#include "framework/app_name.h"
+#include "qt/qt_text.h"
 
 namespace {
 constexpr std::string_view kCompany = "Brevkon";

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "profile_store.h"
+#include "framework/profile_store.h"
 
 class QSettings;
 

@@ -1,4 +1,4 @@
-#include "qt_window.h"
+#include "qt/qt_window.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -8,16 +8,16 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "control_factory.h"
-#include "dialog.h"
-#include "dialog_template.h"
-#include "icon_resource.h"
-#include "modal_run.h"
-#include "qt_text.h"
-#include "trackbar.h"
-#include "window_timers.h"
+#include "framework/dialog.h"
+#include "framework/dialog_template.h"
+#include "qt/control_factory.h"
+#include "qt/icon_resource.h"
+#include "qt/modal_run.h"
+#include "qt/qt_text.h"
+#include "qt/trackbar.h"
+#include "qt/window_timers.h"
 #ifdef _WIN32
-#include "native_system_menu.h"
+#include "qt/native_system_menu.h"
 #endif
 
 namespace {

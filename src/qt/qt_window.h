@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "dialog_units.h"
-#include "event_table.h"
-#include "radio_groups.h"
-#include "system_menu.h"
-#include "window.h"
+#include "framework/event_table.h"
+#include "framework/window.h"
+#include "qt/dialog_units.h"
+#include "qt/radio_groups.h"
+#include "qt/system_menu.h"
 
 class CDialog;
 class CWindowTimers;

@@ -1,6 +1,6 @@
-#include "radio_groups.h"
+#include "qt/radio_groups.h"
 
-#include "dialog_template.h"
+#include "framework/dialog_template.h"
 
 CRadioGroups::CRadioGroups(const SDialogTemplate& tmpl) {
     m_groups.emplace_back();

@@ -1,6 +1,6 @@
-#include "run_top_level.h"
+#include "qt/run_top_level.h"
 
-#include "qt_window.h"
+#include "qt/qt_window.h"
 
 int RunTopLevel(CDialog& dialog) {
     CQtWindow window(dialog, nullptr);

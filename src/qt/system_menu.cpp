@@ -1,10 +1,10 @@
-#include "system_menu.h"
+#include "qt/system_menu.h"
 
 #include <QAction>
 #include <QMenu>
 
 #ifdef _WIN32
-#include "native_system_menu.h"
+#include "qt/native_system_menu.h"
 #endif
 
 void CSystemMenu::AppendSeparator() {

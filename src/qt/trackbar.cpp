@@ -1,4 +1,4 @@
-#include "trackbar.h"
+#include "qt/trackbar.h"
 
 #include <QMouseEvent>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "window_timers.h"
+#include "qt/window_timers.h"
 
 #include <QTimerEvent>
 #include <algorithm>

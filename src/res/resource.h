@@ -5,14 +5,14 @@ namespace res {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_GENERATOR_DIALOG = 102;
 inline constexpr int IDS_ABOUTBOX = 101;
-inline constexpr int IDR_MAINFRAME = 128;     // the application icon
+inline constexpr int IDR_MAINFRAME = 128;  // the application icon
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 
 // Main window.
 inline constexpr int IDC_EXIT = 1;
-inline constexpr int IDC_WAVE_FIRST = 1000;   // 1000..1007: Sinus .. Serial inv.
-inline constexpr int IDC_FILTER_FIRST = 1008; // 1008..1011: None .. 600 Hz
-inline constexpr int IDC_MEMORY_FIRST = 1012; // 1012..1019: slots "1" .. "8"
+inline constexpr int IDC_WAVE_FIRST = 1000;    // 1000..1007: Sinus .. Serial inv.
+inline constexpr int IDC_FILTER_FIRST = 1008;  // 1008..1011: None .. 600 Hz
+inline constexpr int IDC_MEMORY_FIRST = 1012;  // 1012..1019: slots "1" .. "8"
 inline constexpr int IDC_FREQUENCY = 1020;
 inline constexpr int IDC_SET = 1021;
 inline constexpr int IDC_AMPLITUDE = 1022;

@@ -1,8 +1,8 @@
-#include "templates.h"
+#include "res/templates.h"
 
 #include <array>
 
-#include "resource.h"
+#include "res/resource.h"
 
 namespace res {
 namespace {
@@ -70,15 +70,19 @@ constexpr std::array<SControlTemplate, 7> kSetupControls{{
     {kNoControlId, K::Label, "Serial character:", 13, 43, 53, 11, kGroup, "Serial character:"},
 }};
 
-constexpr SDialogTemplate kGenerator{IDD_GENERATOR_DIALOG, "Kolvane", 283, 164, kFont,
-                                     kFontPoints, true, true, kGeneratorControls};
-constexpr SDialogTemplate kSetup{IDD_ABOUTBOX, "About Kolvane", 142, 106, kFont, kFontPoints,
-                                 false, false, kSetupControls};
+constexpr SDialogTemplate kGenerator{
+    IDD_GENERATOR_DIALOG, "Kolvane", 283, 164, kFont, kFontPoints, true, true, kGeneratorControls};
+constexpr SDialogTemplate kSetup{IDD_ABOUTBOX, "About Kolvane", 142,   106,           kFont,
+                                 kFontPoints,  false,           false, kSetupControls};
 
 }  // namespace
 
-const SDialogTemplate& GeneratorTemplate() { return kGenerator; }
-const SDialogTemplate& SetupTemplate() { return kSetup; }
+const SDialogTemplate& GeneratorTemplate() {
+    return kGenerator;
+}
+const SDialogTemplate& SetupTemplate() {
+    return kSetup;
+}
 
 const SDialogTemplate* FindDialogTemplate(int nId) {
     if (nId == IDD_GENERATOR_DIALOG) return &kGenerator;

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dialog_template.h"
+#include "framework/dialog_template.h"
 
 namespace res {
 const SDialogTemplate& GeneratorTemplate();  // 102

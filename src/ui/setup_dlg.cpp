@@ -1,8 +1,8 @@
-#include "setup_dlg.h"
+#include "ui/setup_dlg.h"
 
-#include "data_exchange.h"
-#include "resource.h"
-#include "templates.h"
+#include "framework/data_exchange.h"
+#include "res/resource.h"
+#include "res/templates.h"
 
 namespace {
 constexpr int kMinPort = 1;

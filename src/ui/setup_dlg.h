@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialog.h"
-#include "setup_runner.h"
+#include "framework/dialog.h"
+#include "generator/setup_runner.h"
 
 // Template 100: the About box and the Options dialog in one.
 class CSetupDlg : public CDialog {

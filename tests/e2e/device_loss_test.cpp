@@ -4,10 +4,10 @@
 
 #include <QTest>
 
-#include "panel_fixture.h"
-#include "qt_window.h"
-#include "tick_probe.h"
-#include "wait_limits.h"
+#include "qt/qt_window.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/tick_probe.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "e2e_panel.h"
+#include "tests/e2e/e2e_panel.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -7,12 +7,12 @@
 #include <QStyleOptionButton>
 #include <QTest>
 
-#include "app_name.h"
-#include "port_names.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "tick_probe.h"
-#include "trackbar.h"
+#include "framework/app_name.h"
+#include "link/port_names.h"
+#include "qt/qt_window.h"
+#include "qt/trackbar.h"
+#include "res/resource.h"
+#include "tests/e2e/tick_probe.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "generator_dlg.h"
-#include "panel_view.h"
-#include "qt_profile_store.h"
-#include "serial_port.h"
-#include "setup_dlg.h"
+#include "generator/generator_dlg.h"
+#include "link/serial_port.h"
+#include "qt/qt_profile_store.h"
+#include "tests/e2e/panel_view.h"
+#include "ui/setup_dlg.h"
 
 class CQtWindow;
 class CTickProbe;

@@ -1,10 +1,10 @@
-#include "emulator_process.h"
+#include "tests/e2e/emulator_process.h"
 
 #include <signal.h>
 
 #include <QTest>
 
-#include "wait_limits.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <functional>
 
-#include "panel_fixture.h"
-#include "resource.h"
+#include "res/resource.h"
+#include "tests/e2e/panel_fixture.h"
 
 namespace {
 

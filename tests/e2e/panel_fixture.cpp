@@ -1,12 +1,12 @@
-#include "panel_fixture.h"
+#include "tests/e2e/panel_fixture.h"
 
 #include <QFile>
 #include <QTest>
 #include <algorithm>
 
-#include "modal_run.h"
-#include "qt_window.h"
-#include "wait_limits.h"
+#include "qt/modal_run.h"
+#include "qt/qt_window.h"
+#include "tests/e2e/wait_limits.h"
 
 const QStringList kStartState = {"--wave",      "4",   "--frequency-word", "5872", "--offset", "64",
                                  "--amplitude", "200", "--filter",         "2",    "--slot",   "3"};

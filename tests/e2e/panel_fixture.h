@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e_panel.h"
-#include "emulator_process.h"
-#include "panel_view.h"
+#include "tests/e2e/e2e_panel.h"
+#include "tests/e2e/emulator_process.h"
+#include "tests/e2e/panel_view.h"
 
 // The emulator's start state in most tests: square wave at about 1000 Hz, offset 64,
 // amplitude 200, filter "8 kHz", memory slot "4" (3). No factory slot holds it.

@@ -1,7 +1,7 @@
-#include "panel_view.h"
+#include "tests/e2e/panel_view.h"
 
-#include "qt_window.h"
-#include "resource.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
 
 namespace {
 

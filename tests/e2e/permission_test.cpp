@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "panel_fixture.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "wait_limits.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST_F(PanelTest, DeviceWithoutRightsExplainsTheGroup) {
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString self = QCoreApplication::applicationFilePath();
-    child.start("setpriv", {QString("--reuid=") + kNobody, QString("--regid=") + kNobody,
-                            "--clear-groups", "--", self,
-                            "--gtest_filter=PanelTest.DeviceWithoutRightsExplainsTheGroup"});
+    child.start("setpriv",
+                {QString("--reuid=") + kNobody, QString("--regid=") + kNobody, "--clear-groups",
+                 "--", self, "--gtest_filter=PanelTest.DeviceWithoutRightsExplainsTheGroup"});
     ASSERT_TRUE(child.waitForFinished(kWaitMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << "the unprivileged run failed";

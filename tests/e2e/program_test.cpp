@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "emulator_process.h"
-#include "wait_limits.h"
+#include "tests/e2e/emulator_process.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <algorithm>
 
-#include "panel_fixture.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "wait_limits.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/wait_limits.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -78,8 +78,8 @@ TEST_F(PanelTest, EmulatorGoesAwayAndComesBackFiftyTimes) {
     EXPECT_LE(heapInUse(), nHeap + kMaxHeapGrowth) << "memory stays flat";
     EXPECT_TRUE(Panel().Window().isVisible());
     std::printf("worst notice %lld ms, worst return %lld ms in %d cycles; heap %zu -> %zu\n",
-                static_cast<long long>(nWorstNotice), static_cast<long long>(nWorstReturn),
-                kCycles, nHeap, heapInUse());
+                static_cast<long long>(nWorstNotice), static_cast<long long>(nWorstReturn), kCycles,
+                nHeap, heapInUse());
 }
 
 TEST_F(PanelTest, SecondPanelOnTheSamePortIsToldItIsHeld) {

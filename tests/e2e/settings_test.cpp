@@ -5,12 +5,12 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app_name.h"
-#include "modal_run.h"
-#include "panel_fixture.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "wait_limits.h"
+#include "framework/app_name.h"
+#include "qt/modal_run.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

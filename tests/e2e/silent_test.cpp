@@ -2,10 +2,10 @@
 // only a command that is not acknowledged turns the indicator to "OFF ".
 #include <QTest>
 
-#include "panel_fixture.h"
-#include "resource.h"
-#include "tick_probe.h"
-#include "wait_limits.h"
+#include "res/resource.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/tick_probe.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

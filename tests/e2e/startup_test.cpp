@@ -2,9 +2,9 @@
 // the record's setting shows on every control of the panel.
 #include <QTest>
 
-#include "panel_fixture.h"
-#include "tick_probe.h"
-#include "wait_limits.h"
+#include "tests/e2e/panel_fixture.h"
+#include "tests/e2e/tick_probe.h"
+#include "tests/e2e/wait_limits.h"
 
 namespace {
 

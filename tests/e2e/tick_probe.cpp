@@ -1,13 +1,13 @@
-#include "tick_probe.h"
+#include "tests/e2e/tick_probe.h"
 
 #include <QEvent>
 #include <QTest>
 #include <algorithm>
 
-#include "qt_window.h"
-#include "resource.h"
-#include "wait_limits.h"
-#include "window_timers.h"
+#include "qt/qt_window.h"
+#include "qt/window_timers.h"
+#include "res/resource.h"
+#include "tests/e2e/wait_limits.h"
 
 CTickProbe::CTickProbe(CQtWindow& window) : QObject(&window), m_window(window) {
     if (auto* pTimers = window.findChild<CWindowTimers*>()) pTimers->installEventFilter(this);

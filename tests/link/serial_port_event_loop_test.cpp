@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pty_pair.h"
-#include "serial_port.h"
+#include "link/serial_port.h"
+#include "tests/link/pty_pair.h"
 
 namespace {
 

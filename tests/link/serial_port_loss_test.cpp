@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "pty_pair.h"
-#include "serial_port.h"
+#include "link/serial_port.h"
+#include "tests/link/pty_pair.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "data_exchange.h"
-#include "resource.h"
-#include "run_top_level.h"
-#include "window_fixture.h"
+#include "framework/data_exchange.h"
+#include "qt/run_top_level.h"
+#include "res/resource.h"
+#include "tests/qt/window_fixture.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "app_name.h"
-#include "qt_profile_store.h"
+#include "framework/app_name.h"
+#include "qt/qt_profile_store.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "qt_test_util.h"
+#include "tests/qt/qt_test_util.h"
 
 #include <QElapsedTimer>
 #include <QTest>

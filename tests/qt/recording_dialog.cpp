@@ -1,11 +1,11 @@
-#include "recording_dialog.h"
+#include "tests/qt/recording_dialog.h"
 
 #include <algorithm>
 #include <array>
 
-#include "data_exchange.h"
-#include "resource.h"
-#include "templates.h"
+#include "framework/data_exchange.h"
+#include "res/resource.h"
+#include "res/templates.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "dialog.h"
-#include "event_table.h"
+#include "framework/dialog.h"
+#include "framework/event_table.h"
 
 // A dialog that records what reaches it through its event table and its handlers. It stands in
 // for the program's dialogs, so the window is tested without any generator code.

@@ -1,9 +1,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "resource.h"
-#include "trackbar.h"
-#include "window_fixture.h"
+#include "qt/trackbar.h"
+#include "res/resource.h"
+#include "tests/qt/window_fixture.h"
 
 namespace {
 

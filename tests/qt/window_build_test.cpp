@@ -10,14 +10,14 @@
 #include <QTest>
 #include <vector>
 
-#include "dialog_template.h"
-#include "qt_test_util.h"
-#include "qt_text.h"
-#include "qt_window.h"
-#include "recording_dialog.h"
-#include "resource.h"
-#include "templates.h"
-#include "trackbar.h"
+#include "framework/dialog_template.h"
+#include "qt/qt_text.h"
+#include "qt/qt_window.h"
+#include "qt/trackbar.h"
+#include "res/resource.h"
+#include "res/templates.h"
+#include "tests/qt/qt_test_util.h"
+#include "tests/qt/recording_dialog.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "modal_run.h"
-#include "qt_test_util.h"
-#include "qt_window.h"
-#include "recording_dialog.h"
-#include "templates.h"
+#include "qt/modal_run.h"
+#include "qt/qt_window.h"
+#include "res/templates.h"
+#include "tests/qt/qt_test_util.h"
+#include "tests/qt/recording_dialog.h"
 
 // The main window's template on a recording dialog, started and shown as the active window.
 class WindowTest : public ::testing::Test {

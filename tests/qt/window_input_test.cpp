@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <vector>
 
-#include "app_name.h"
-#include "resource.h"
-#include "window_fixture.h"
+#include "framework/app_name.h"
+#include "res/resource.h"
+#include "tests/qt/window_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command_text.h"
+#include "sim/command_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "generator_model.h"
+#include "sim/generator_model.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store_guard.h"
+#include "generator/store_guard.h"
 
 namespace {
 

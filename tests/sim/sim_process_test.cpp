@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "generator_model.h"
-#include "store_guard.h"
+#include "generator/store_guard.h"
+#include "sim/generator_model.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "shown_state.h"
+#include "tests/soak/shown_state.h"
 
 #include <span>
 
-#include "fake_window.h"
-#include "frequency.h"
-#include "levels.h"
-#include "number_text.h"
-#include "protocol.h"
-#include "resource.h"
+#include "framework/number_text.h"
+#include "generator/frequency.h"
+#include "generator/levels.h"
+#include "generator/protocol.h"
+#include "res/resource.h"
+#include "tests/support/fake_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "generator_model.h"
+#include "sim/generator_model.h"
 
 class CFakeWindow;
 

@@ -1,9 +1,9 @@
-#include "sim_port.h"
+#include "tests/soak/sim_port.h"
 
 #include <span>
 
-#include "generator_model.h"
-#include "reply_scheduler.h"
+#include "sim/generator_model.h"
+#include "sim/reply_scheduler.h"
 
 CSimPort::CSimPort(CGeneratorModel& model, CReplyScheduler& scheduler)
     : m_model(model), m_scheduler(scheduler) {}

@@ -5,8 +5,8 @@
 #include <deque>
 #include <vector>
 
-#include "port.h"
-#include "reply.h"
+#include "link/port.h"
+#include "sim/reply.h"
 
 class CGeneratorModel;
 class CReplyScheduler;

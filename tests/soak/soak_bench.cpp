@@ -1,14 +1,14 @@
-#include "soak_bench.h"
+#include "tests/soak/soak_bench.h"
 
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 
-#include "number_text.h"
-#include "protocol.h"
-#include "resource.h"
-#include "templates.h"
+#include "framework/number_text.h"
+#include "generator/protocol.h"
+#include "res/resource.h"
+#include "res/templates.h"
 
 namespace {
 

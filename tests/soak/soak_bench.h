@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <random>
 
-#include "fake_store.h"
-#include "fake_window.h"
-#include "generator_dlg.h"
-#include "generator_model.h"
-#include "random_faults.h"
-#include "reply_scheduler.h"
-#include "sim_port.h"
+#include "generator/generator_dlg.h"
+#include "sim/generator_model.h"
+#include "sim/random_faults.h"
+#include "sim/reply_scheduler.h"
+#include "tests/soak/sim_port.h"
+#include "tests/support/fake_store.h"
+#include "tests/support/fake_window.h"
 
 // The panel against the emulator on simulated time, with seeded random faults on the line and a
 // user who now and then operates the panel or the generator's front panel. Deterministic: the

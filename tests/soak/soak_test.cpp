@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "panel_invariants.h"
-#include "resource.h"
-#include "shown_state.h"
-#include "soak_bench.h"
+#include "fuzz/panel_invariants.h"
+#include "res/resource.h"
+#include "tests/soak/shown_state.h"
+#include "tests/soak/soak_bench.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "port.h"
+#include "link/port.h"
 
 // A port that plays scripted reads and records every byte written.
 class CFakePort : public IPort {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "profile_store.h"
+#include "framework/profile_store.h"
 
 class CFakeStore : public IProfileStore {
 public:

@@ -1,4 +1,4 @@
-#include "fake_window.h"
+#include "tests/support/fake_window.h"
 
 #include <array>
 #include <stdexcept>
@@ -28,9 +28,15 @@ const CFakeWindow::SControl& CFakeWindow::Control(int nId) const {
     return it->second;
 }
 
-std::string CFakeWindow::GetText(int nId) const { return Control(nId).text; }
-bool CFakeWindow::GetCheck(int nId) const { return Control(nId).bChecked; }
-int CFakeWindow::GetSliderPos(int nId) const { return Control(nId).nPos; }
+std::string CFakeWindow::GetText(int nId) const {
+    return Control(nId).text;
+}
+bool CFakeWindow::GetCheck(int nId) const {
+    return Control(nId).bChecked;
+}
+int CFakeWindow::GetSliderPos(int nId) const {
+    return Control(nId).nPos;
+}
 
 void CFakeWindow::SetSliderRange(int nId, int nMin, int nMax) {
     Control(nId).nMin = nMin;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog.h"
-#include "dialog_template.h"
-#include "window.h"
+#include "framework/dialog.h"
+#include "framework/dialog_template.h"
+#include "framework/window.h"
 
 // A window that records every change, built from a dialog's template so that it knows the
 // control ids and the template texts. Tests play the user through it.
@@ -33,8 +33,8 @@ public:
 
     // The user's side.
     void Type(int nId, std::string text) { Control(nId).text = std::move(text); }
-    void ClickRadio(int nId);       // selects it alone in its group, then routes the click
-    void Click(int nId);            // routes a button click (IDOK / IDCANCEL as the base does)
+    void ClickRadio(int nId);  // selects it alone in its group, then routes the click
+    void Click(int nId);       // routes a button click (IDOK / IDCANCEL as the base does)
     void ReleaseSlider(int nId, int nPos);
     void Tick(int nTicks = 1);
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "app_name.h"
+#include "framework/app_name.h"
 
 // Settings go to a directory of this run, never to the user's. QSettings reads the variable
 // once, so it is set before anything of Qt starts; ctest runs every test as a process of its

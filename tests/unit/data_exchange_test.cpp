@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "number_text.h"
-#include "panel_fixture.h"
+#include "framework/number_text.h"
+#include "tests/unit/panel_fixture.h"
 
 namespace {
 
@@ -68,17 +68,16 @@ TEST_F(DataExchangeTest, NumberOutOfRangeIsStoredThenRefusedNamingBothBounds) {
         EXPECT_EQ(m_dlg.m_dEditFrequency, expected) << c.text;
         if (!c.bAccepted) {
             ASSERT_EQ(m_window.m_messages.size(), 1u);
-            EXPECT_EQ(m_window.m_messages[0].text,
-                      "Please enter a number between 0.2 and 150000.");
+            EXPECT_EQ(m_window.m_messages[0].text, "Please enter a number between 0.2 and 150000.");
         }
     }
 }
 
 TEST_F(DataExchangeTest, MembersToControlsShowTheBoxInGeneralFormat) {
     Start();
-    for (auto [value, text] : {std::pair{1000.0, "1000"}, std::pair{999.901, "999.901"},
-                               std::pair{0.26491, "0.26491"}, std::pair{125000.0, "125000"},
-                               std::pair{9615.384615384615, "9615.38461538462"}}) {
+    for (auto [value, text] :
+         {std::pair{1000.0, "1000"}, std::pair{999.901, "999.901"}, std::pair{0.26491, "0.26491"},
+          std::pair{125000.0, "125000"}, std::pair{9615.384615384615, "9615.38461538462"}}) {
         m_dlg.m_dEditFrequency = value;
         m_dlg.UpdateData(false);
         EXPECT_EQ(Text(res::IDC_FREQUENCY), text);
@@ -92,10 +91,10 @@ TEST(NumberText, ParsesDecimalNumbersInTheCLocaleOnly) {
         double value;
     };
     const Case cases[] = {
-        {"1000", true, 1000},  {" 1e3 ", true, 1000}, {"+5", true, 5},     {"-.5", true, -0.5},
-        {"2.", true, 2},       {"", false, 0},        {"  ", false, 0},    {"abc", false, 0},
-        {"1000x", false, 0},   {"1,5", false, 0},     {"inf", false, 0},   {"-nan", false, 0},
-        {"1e999", false, 0},   {"0x10", false, 0},    {"--1", false, 0},   {"+-1", false, 0},
+        {"1000", true, 1000}, {" 1e3 ", true, 1000}, {"+5", true, 5},   {"-.5", true, -0.5},
+        {"2.", true, 2},      {"", false, 0},        {"  ", false, 0},  {"abc", false, 0},
+        {"1000x", false, 0},  {"1,5", false, 0},     {"inf", false, 0}, {"-nan", false, 0},
+        {"1e999", false, 0},  {"0x10", false, 0},    {"--1", false, 0}, {"+-1", false, 0},
     };
     for (const Case& c : cases) {
         double value = -42;
@@ -113,9 +112,10 @@ TEST(NumberText, ParsesIntegersWithinInt) {
         int value;
     };
     const Case cases[] = {
-        {"12", true, 12},        {" -1 ", true, -1},        {"+20", true, 20},
-        {"2147483647", true, 2147483647},                   {"2147483648", false, 0},
-        {"1.5", false, 0},       {"", false, 0},            {"7a", false, 0},
+        {"12", true, 12},         {" -1 ", true, -1},
+        {"+20", true, 20},        {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}, {"1.5", false, 0},
+        {"", false, 0},           {"7a", false, 0},
         {"-", false, 0},
     };
     for (const Case& c : cases) {

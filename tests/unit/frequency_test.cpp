@@ -1,4 +1,4 @@
-#include "frequency.h"
+#include "generator/frequency.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "protocol.h"
+#include "generator/protocol.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panel_fixture.h"
-#include "store_guard.h"
+#include "generator/store_guard.h"
+#include "tests/unit/panel_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(OperationsTest, WaveSelectSendsTheWaveThenTheCommittedFrequencyForIt) {
         {1004, {0x34, 0x53, 0x00, 0x16, 0xF0}, "Hz", "999.996"},  // Square
         {1006, {0x36, 0x53, 0x41, 0x03, 0xE8}, "Bd", "1000"},     // Serial: 1000 Bd, 'A'
         {1007, {0x37, 0x53, 0x41, 0x03, 0xE8}, "Bd", "1000"},
-        {1005, {0x35, 0x53, 0x01, 0x99, 0x99}, "Hz", "15625"},    // B/W Video: 15625's word
+        {1005, {0x35, 0x53, 0x01, 0x99, 0x99}, "Hz", "15625"},  // B/W Video: 15625's word
     };
     m_window.Type(res::IDC_FREQUENCY, "1000");
     m_window.Click(res::IDC_SET);

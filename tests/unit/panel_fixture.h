@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "fake_port.h"
-#include "fake_store.h"
-#include "fake_window.h"
-#include "generator_dlg.h"
-#include "resource.h"
-#include "templates.h"
+#include "generator/generator_dlg.h"
+#include "res/resource.h"
+#include "res/templates.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_store.h"
+#include "tests/support/fake_window.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "panel_fixture.h"
+#include "tests/unit/panel_fixture.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ TEST_F(PollCycleTest, OnlyTheLastByteOfAReadCountsAsTheAcknowledgement) {
         Bytes read;
         bool bAck;
     };
-    for (const Case& c : {Case{{0xD3, 0x35}, false}, Case{{0x35, 0xD3}, true},
-                          Case{{0xD3}, true}, Case{{}, false}}) {
+    for (const Case& c : {Case{{0xD3, 0x35}, false}, Case{{0x35, 0xD3}, true}, Case{{0xD3}, true},
+                          Case{{}, false}}) {
         m_dlg.ExpectAck();
         m_port.Queue(c.read);
         m_window.Tick();
@@ -181,8 +181,8 @@ TEST_F(PollCycleTest, SlotReportsAreTakenOnlyWhenIdleWithTheGeneratorOn) {
         Bytes read;
         int nSlot;  // -1: not a report
     };
-    for (const Case& c : {Case{{'5'}, 5}, Case{{'8'}, -1}, Case{{'5', 'A'}, -1},
-                          Case{{'A', '0'}, 0}}) {
+    for (const Case& c :
+         {Case{{'5'}, 5}, Case{{'8'}, -1}, Case{{'5', 'A'}, -1}, Case{{'A', '0'}, 0}}) {
         m_dlg.m_nWaitTicks = 0;
         m_dlg.m_nMemory = 2;
         m_port.Queue(c.read);

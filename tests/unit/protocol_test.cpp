@@ -1,4 +1,4 @@
-#include "protocol.h"
+#include "generator/protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "store_guard.h"
+#include "generator/store_guard.h"
 
 namespace {
 

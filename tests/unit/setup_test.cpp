@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "panel_fixture.h"
-#include "setup_dlg.h"
+#include "tests/unit/panel_fixture.h"
+#include "ui/setup_dlg.h"
 
 namespace {
 

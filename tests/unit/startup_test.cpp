@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app_name.h"
-#include "panel_fixture.h"
+#include "framework/app_name.h"
+#include "tests/unit/panel_fixture.h"
 
 namespace {
 

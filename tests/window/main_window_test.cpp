@@ -10,14 +10,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "fake_port.h"
-#include "fake_store.h"
-#include "generator_dlg.h"
-#include "modal_run.h"
-#include "qt_window.h"
-#include "resource.h"
-#include "setup_dlg.h"
-#include "store_guard.h"
+#include "generator/generator_dlg.h"
+#include "generator/store_guard.h"
+#include "qt/modal_run.h"
+#include "qt/qt_window.h"
+#include "res/resource.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_store.h"
+#include "ui/setup_dlg.h"
 
 namespace {
 
