@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <cstdio>
 #include <string>
 
+#include "app/run_port_store.h"
 #include "framework/app_name.h"
 #include "generator/generator_dlg.h"
 #include "link/port_names.h"
@@ -40,17 +42,31 @@ bool CGeneratorApp::InitInstance() {
     QCoreApplication::setOrganizationName(kCompanyKey);
     QCoreApplication::setApplicationName(name);
     m_pStore = std::make_unique<CQtProfileStore>();
+    if (!m_strPortArgument.empty()) {
+        auto pRunStore = std::make_unique<CRunPortStore>(*m_pStore, m_strPortArgument);
+        if (!pRunStore->IsUsable()) {
+            std::fprintf(stderr, "%s: no port number names %s.\n", name.toLocal8Bit().constData(),
+                         m_strPortArgument.c_str());
+            m_nExitCode = 1;
+            return false;
+        }
+        m_pRunStore = std::move(pRunStore);
+    }
 
     CSetupRunner setup;
-    CGeneratorDlg dlg(thePort, *m_pStore, &setup);
+    CGeneratorDlg dlg(thePort, Store(), &setup);
     RunTopLevel(dlg);
     return false;
+}
+
+IProfileStore& CGeneratorApp::Store() {
+    return m_pRunStore ? *m_pRunStore : *m_pStore;
 }
 
 std::string CGeneratorApp::PortDevice(int nPort) {
     std::string configured;
     if (m_pStore) {
-        configured = m_pStore->GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
+        configured = Store().GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
     }
     return PortDeviceName(nPort, configured);
 }

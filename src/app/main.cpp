@@ -1,11 +1,42 @@
 #include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
 
+#include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/generator_app.h"
 #include "app/termination.h"
 
+namespace {
+
+std::string ProgramName(char** argv) {
+    return QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
+}
+
+// --help and --version need no display; anything else without one is reported, not aborted.
+int EndWithoutDisplay(int argc, char** argv, const std::string& reason) {
+    QCoreApplication core(argc, argv);
+    CCommandLine commandLine;
+    if (commandLine.AsksForHelpOrVersion(core.arguments())) commandLine.Process(core);
+    ReportMissingDisplay(ProgramName(argv), reason);
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationVersion(KOLVANE_VERSION);
+    if (const std::string reason = MissingDisplayReason(argc, argv); !reason.empty()) {
+        return EndWithoutDisplay(argc, argv, reason);
+    }
+    CatchDisplayFailure(ProgramName(argv));
     QApplication app(argc, argv);
+    EndDisplayFailureCatch();
+
+    CCommandLine commandLine;
+    commandLine.Process(app);
+    theApp.SetPortArgument(commandLine.Port().toStdString());
     EndOnTerminationSignals();
     theApp.InitInstance();
-    return 0;
+    return theApp.ExitCode();
 }

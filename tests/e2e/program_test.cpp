@@ -15,28 +15,37 @@
 namespace {
 
 // The program's settings file names it after the executable: kolvane.conf.
-bool writeProgramSettings(const QString& configHome, const QString& device) {
+QString settingsPath(const QString& configHome) {
+    return configHome + "/Brevkon/kolvane.conf";
+}
+
+bool writeSettingsText(const QString& configHome, const QByteArray& text) {
     if (!QDir().mkpath(configHome + "/Brevkon")) return false;
-    QFile file(configHome + "/Brevkon/kolvane.conf");
+    QFile file(settingsPath(configHome));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    const QByteArray text = "[Ports]\nCOM1=" + device.toUtf8() + "\n";
     return file.write(text) == text.size();
 }
 
-TEST(ProgramTest, RunsOnTheEmulatorUntilTerminated) {
-    CEmulatorProcess sim;
-    ASSERT_TRUE(sim.Start());
-    QTemporaryDir configHome;
-    ASSERT_TRUE(configHome.isValid());
-    ASSERT_TRUE(writeProgramSettings(configHome.path(), sim.LinkPath()));
+bool writeProgramSettings(const QString& configHome, const QString& device) {
+    return writeSettingsText(configHome, "[Ports]\nCOM1=" + device.toUtf8() + "\n");
+}
 
+QByteArray readSettingsText(const QString& configHome) {
+    QFile file(settingsPath(configHome));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the program on the emulator until the generator is asked for its record, then ends it
+// as the desktop would.
+void runOnEmulatorUntilTerminated(CEmulatorProcess& sim, const QString& configHome,
+                                  const QStringList& arguments) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", configHome.path());
+    env.insert("XDG_CONFIG_HOME", configHome);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(KOLVANE_PROGRAM_PATH, {});
+    program.start(KOLVANE_PROGRAM_PATH, arguments);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
 
     EXPECT_TRUE(sim.WaitFor("status query")) << sim.Log();
@@ -49,6 +58,114 @@ TEST(ProgramTest, RunsOnTheEmulatorUntilTerminated) {
     EXPECT_FALSE(output.contains("Sanitizer")) << output.toStdString();
     EXPECT_FALSE(output.contains("runtime error")) << output.toStdString();
     EXPECT_TRUE(sim.IsRunning());
+}
+
+TEST(ProgramTest, RunsOnTheEmulatorUntilTerminated) {
+    CEmulatorProcess sim;
+    ASSERT_TRUE(sim.Start());
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    ASSERT_TRUE(writeProgramSettings(configHome.path(), sim.LinkPath()));
+    runOnEmulatorUntilTerminated(sim, configHome.path(), {});
+}
+
+// --port opens the port it names for this run and leaves the settings as they were: the stored
+// port 1 names a device that is not there.
+TEST(ProgramTest, PortOptionOpensItsPortWithoutWritingTheSettings) {
+    struct SCase {
+        const char* pName;
+        bool bByNumber;  // "--port 3", with COM3 naming the emulator; else its path itself
+    };
+    for (const SCase& c : {SCase{"number", true}, SCase{"path", false}}) {
+        SCOPED_TRACE(c.pName);
+        CEmulatorProcess sim;
+        ASSERT_TRUE(sim.Start());
+        QTemporaryDir configHome;
+        ASSERT_TRUE(configHome.isValid());
+        const QByteArray settings =
+            "[Kolvane]\nPort=1\n\n[Ports]\nCOM1=" + configHome.path().toUtf8() +
+            "/absent\nCOM3=" + (c.bByNumber ? sim.LinkPath().toUtf8() : "/dev/null") + "\n";
+        ASSERT_TRUE(writeSettingsText(configHome.path(), settings));
+
+        runOnEmulatorUntilTerminated(sim, configHome.path(),
+                                     {"--port", c.bByNumber ? QString("3") : sim.LinkPath()});
+        EXPECT_EQ(readSettingsText(configHome.path()), settings);
+    }
+}
+
+struct SRunResult {
+    int nExitCode = -1;
+    QString output;
+};
+
+// Runs the program to its end with these variables changed ("" removes one).
+SRunResult runToEnd(const QStringList& arguments,
+                    const std::vector<std::pair<QString, QString>>& variables) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables) {
+        if (value.isEmpty()) {
+            env.remove(name);
+        } else {
+            env.insert(name, value);
+        }
+    }
+    QTemporaryDir configHome;
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(KOLVANE_PROGRAM_PATH, arguments);
+    SRunResult result;
+    if (!program.waitForFinished(kWaitMs)) {
+        program.kill();
+        program.waitForFinished(kWaitMs);
+        return result;
+    }
+    result.nExitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    result.output = QString::fromUtf8(program.readAll());
+    return result;
+}
+
+// What ends the program before its window opens: the command line's own answers, its faults,
+// and a machine without a display, which is told how to run headless instead of an abort.
+TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
+    const std::vector<std::pair<QString, QString>> offscreen{{"QT_QPA_PLATFORM", "offscreen"}};
+    const std::vector<std::pair<QString, QString>> noDisplay{
+        {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    // An X display number nothing listens on: the window system itself refuses.
+    const std::vector<std::pair<QString, QString>> deadDisplay{
+        {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", ""}};
+    struct SCase {
+        QStringList arguments;
+        std::vector<std::pair<QString, QString>> variables;
+        int nExitCode;
+        const char* pText;
+    };
+    const std::vector<SCase> cases{
+        {{"--version"}, offscreen, 0, "kolvane 1.1"},
+        {{"--help"}, offscreen, 0, "--port <N|PATH>"},
+        {{"--version"}, noDisplay, 0, "kolvane 1.1"},
+        {{"--help"}, noDisplay, 0, "--port <N|PATH>"},
+        {{"--port", "0"}, offscreen, 1, "--port takes a port number from 1 to 20"},
+        {{"--port", "21"}, offscreen, 1, "--port takes a port number from 1 to 20"},
+        {{"--port"}, offscreen, 1, "Missing value after '--port'"},
+        {{"--bogus"}, offscreen, 1, "Unknown option 'bogus'"},
+        {{"extra"}, offscreen, 1, "Unexpected argument: extra"},
+        {{}, noDisplay, 1, "no display found"},
+        {{}, deadDisplay, 1, "no display found: DISPLAY=:4093 does not answer"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString() + " / " +
+                     (c.variables.size() > 1 ? c.variables[1].second.toStdString() : "offscreen"));
+        const SRunResult result = runToEnd(c.arguments, c.variables);
+        EXPECT_EQ(result.nExitCode, c.nExitCode) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(c.pText)) << result.output.toStdString();
+        if (c.nExitCode == 1 && c.arguments.isEmpty()) {
+            EXPECT_TRUE(result.output.contains("QT_QPA_PLATFORM=offscreen kolvane, or xvfb-run"))
+                << result.output.toStdString();
+        }
+        EXPECT_FALSE(result.output.contains("Sanitizer")) << result.output.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "link/port_names.h"
+
+namespace {
+
+// A number names a port of the table; anything else is taken as a device path.
+bool IsPortNumberText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
+bool IsValidPortArgument(const QString& text) {
+    if (text.isEmpty()) return false;
+    if (!IsPortNumberText(text)) return true;
+    bool bOk = false;
+    const int nPort = text.toInt(&bOk);
+    return bOk && nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
+}
+
+}  // namespace
+
+CCommandLine::CCommandLine()
+    : m_helpOption(m_parser.addHelpOption()),
+      m_versionOption(m_parser.addVersionOption()),
+      m_portOption(QStringList{"port"},
+                   QString("Use this port for this run, without changing the settings: a port "
+                           "number from %1 to %2, or a device path.")
+                       .arg(kFirstPortNumber)
+                       .arg(kLastPortNumber),
+                   "N|PATH") {
+    m_parser.setApplicationDescription("Control panel of the serial function generator.");
+    m_parser.addOption(m_portOption);
+}
+
+void CCommandLine::Process(const QCoreApplication& app) {
+    if (!m_parser.parse(app.arguments())) Fail(m_parser.errorText());
+    if (m_parser.isSet(m_helpOption)) m_parser.showHelp(0);
+    if (m_parser.isSet(m_versionOption)) m_parser.showVersion();
+    const QStringList extra = m_parser.positionalArguments();
+    if (!extra.isEmpty()) Fail("Unexpected argument: " + extra.first());
+    m_strPort = m_parser.value(m_portOption);
+    if (m_parser.isSet(m_portOption) && !IsValidPortArgument(m_strPort)) {
+        Fail(QString("--port takes a port number from %1 to %2, or a device path; not \"%3\".")
+                 .arg(kFirstPortNumber)
+                 .arg(kLastPortNumber)
+                 .arg(m_strPort));
+    }
+}
+
+bool CCommandLine::AsksForHelpOrVersion(const QStringList& arguments) {
+    m_parser.parse(arguments);
+    return m_parser.isSet(m_helpOption) || m_parser.isSet(m_versionOption);
+}
+
+void CCommandLine::Fail(const QString& text) const {
+    const QString message = QCoreApplication::applicationName() + ": " + text + "\nTry '" +
+                            QCoreApplication::applicationName() + " --help'.\n";
+    std::fputs(message.toLocal8Bit().constData(), stderr);
+    std::exit(1);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the command line asks of this run: --port, --help and --version (Qt's parser).
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+class CCommandLine {
+public:
+    CCommandLine();
+
+    // Parses the arguments of app. --help and --version print their text and end the process
+    // (exit 0); a faulty command line prints why and ends it with exit 1.
+    void Process(const QCoreApplication& app);
+    // Parses without an application; true when --help or --version was asked for.
+    bool AsksForHelpOrVersion(const QStringList& arguments);
+
+    // The --port value as given: a port number from 1 to 20 or a device path; empty without.
+    QString Port() const { return m_strPort; }
+
+private:
+    [[noreturn]] void Fail(const QString& text) const;
+
+    QCommandLineParser m_parser;
+    QCommandLineOption m_helpOption;
+    QCommandLineOption m_versionOption;
+    QCommandLineOption m_portOption;
+    QString m_strPort;
+};

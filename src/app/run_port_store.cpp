@@ -1,0 +1,63 @@
+#include "app/run_port_store.h"
+
+#include <charconv>
+
+#include "link/port_names.h"
+
+namespace {
+
+constexpr std::string_view kSection = "Kolvane";
+constexpr std::string_view kPortEntry = "Port";
+constexpr std::string_view kPortsSection = "Ports";
+constexpr int kDefaultPort = 1;
+
+std::string PortsEntry(int nPort) {
+    return "COM" + std::to_string(nPort);
+}
+
+// The number text as a port of the table, or 0.
+int PortNumber(std::string_view text) {
+    int nPort = 0;
+    const char* pEnd = text.data() + text.size();
+    const auto [pStop, error] = std::from_chars(text.data(), pEnd, nPort);
+    if (error != std::errc() || pStop != pEnd) return 0;
+    return nPort >= kFirstPortNumber && nPort <= kLastPortNumber ? nPort : 0;
+}
+
+}  // namespace
+
+CRunPortStore::CRunPortStore(IProfileStore& store, std::string_view portArgument)
+    : m_store(store), m_nPort(PortNumber(portArgument)) {
+    if (m_nPort != 0) return;
+    for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
+        const std::string configured =
+            m_store.GetProfileString(kPortsSection, PortsEntry(nPort), "");
+        if (PortDeviceName(nPort, configured) == portArgument) {
+            m_nPort = nPort;
+            return;
+        }
+    }
+    const int nStored = m_store.GetProfileInt(kSection, kPortEntry, kDefaultPort);
+    const bool bStoredValid = nStored >= kFirstPortNumber && nStored <= kLastPortNumber;
+    m_nPort = bStoredValid ? nStored : kDefaultPort;
+    m_strDevice = std::string(portArgument);
+    m_bUsable = PortDeviceName(m_nPort, m_strDevice) == m_strDevice;
+}
+
+int CRunPortStore::GetProfileInt(std::string_view section, std::string_view entry, int nDefault) {
+    if (!m_bPortConfirmed && section == kSection && entry == kPortEntry) return m_nPort;
+    return m_store.GetProfileInt(section, entry, nDefault);
+}
+
+bool CRunPortStore::WriteProfileInt(std::string_view section, std::string_view entry, int nValue) {
+    if (section == kSection && entry == kPortEntry) m_bPortConfirmed = true;
+    return m_store.WriteProfileInt(section, entry, nValue);
+}
+
+std::string CRunPortStore::GetProfileString(std::string_view section, std::string_view entry,
+                                            std::string_view defaultValue) {
+    if (!m_strDevice.empty() && section == kPortsSection && entry == PortsEntry(m_nPort)) {
+        return m_strDevice;
+    }
+    return m_store.GetProfileString(section, entry, defaultValue);
+}
