@@ -6,6 +6,7 @@
 #include "app/display_check.h"
 #include "app/generator_app.h"
 #include "app/termination.h"
+#include "link/serial_port.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     CCommandLine commandLine;
     commandLine.Process(app);
     theApp.SetPortArgument(commandLine.Port().toStdString());
+    // Until a trace is asked for, what the link does on its own goes to standard error.
+    thePort.SetNoticeSink([](std::string_view text) {
+        std::fprintf(stderr, "kolvane: %.*s\n", static_cast<int>(text.size()), text.data());
+    });
     EndOnTerminationSignals();
     theApp.InitInstance();
     return theApp.ExitCode();

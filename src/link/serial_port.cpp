@@ -5,9 +5,12 @@
 #include <QSerialPort>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "link/port_names.h"
+#include "link/uucp_lock.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -163,6 +166,7 @@ bool CSerialPort::OpenDevice() {
         m_strLastError = "No such device: " + m_strDevice;
         return false;
     }
+    if (!CheckLock(systemPath)) return false;
     if (!m_pImpl) m_pImpl = std::make_unique<CImpl>();
     auto pPort = std::make_unique<QSerialPort>();
     pPort->setPortName(QString::fromStdString(systemPath));
@@ -182,6 +186,35 @@ bool CSerialPort::OpenDevice() {
                              Qt::QueuedConnection);
                      });
     m_pImpl->m_pPort = std::move(pPort);
+    return true;
+}
+
+// Another program's lock is read before the open: Qt would break a lock in the plain UUCP form
+// (it wants its own program name in it) and never break one it cannot read.
+bool CSerialPort::CheckLock(const std::string& systemPath) {
+    const std::string directory =
+        m_strLockDirectory.empty() ? SystemLockDirectory(systemPath) : m_strLockDirectory;
+    const SLockInfo lock = ReadLock(directory, systemPath);
+    switch (lock.state) {
+        case ELockState::kNone:
+        case ELockState::kOwn:  // another port of this process: the open itself refuses
+            return true;
+        case ELockState::kHeld:
+            m_strLastError = m_strDevice + " is " + HolderText(lock) + ".";
+            return false;
+        case ELockState::kStale:
+            break;
+    }
+    const std::string why = lock.nPid > 0 ? "pid " + std::to_string(lock.nPid) + " is gone"
+                                          : std::string("it names no process");
+    if (std::remove(lock.strPath.c_str()) != 0 && errno != ENOENT) {
+        const std::string reason = std::error_code(errno, std::generic_category()).message();
+        m_strLastError = m_strDevice +
+                         " has a stale lock file that cannot be removed: " + lock.strPath + " (" +
+                         reason + ").";
+        return false;
+    }
+    if (m_notice) m_notice("stale lock " + lock.strPath + " taken over (" + why + ")");
     return true;
 }
 

@@ -16,6 +16,8 @@ public:
     using WarningSink = std::function<void(std::string_view text, std::string_view caption)>;
     // Port number -> device; "" when the number has none.
     using DeviceResolver = std::function<std::string(int nPort)>;
+    // What the link did on its own that a trace should show (a stale lock taken over).
+    using NoticeSink = std::function<void(std::string_view text)>;
 
     static constexpr int kReceiveBufferSize = 1000, kMaxRead = 950;
     static constexpr int kBaudRate = 19200;
@@ -35,6 +37,10 @@ public:
     void WriteByte(char byte) override;
     std::string GetLastError() const override { return m_strLastError; }
 
+    void SetNoticeSink(NoticeSink notice) { m_notice = std::move(notice); }
+    // The directory of the lock files; "" (the default) for the system's own.
+    void SetLockDirectory(std::string directory) { m_strLockDirectory = std::move(directory); }
+
 private:
     class CImpl;  // the Qt side: the open port and the receiver of queued checks
 
@@ -43,6 +49,7 @@ private:
     bool IsOpen() const;
     void CloseDevice();
     bool OpenDevice();
+    bool CheckLock(const std::string& systemPath);
     int Configure();
     int ApplyTimeouts();
     int TakeBuffered(int nCount);
@@ -52,6 +59,8 @@ private:
 
     DeviceResolver m_resolver;
     WarningSink m_warn;
+    NoticeSink m_notice;
+    std::string m_strLockDirectory;
     std::unique_ptr<CImpl> m_pImpl;  // made by the first Open, when Qt is up
     std::string m_strDevice;         // the device as configured, for messages
     std::string m_strLastError;
