@@ -1,5 +1,6 @@
 #include "fuzz/panel_driver.h"
 
+#include <array>
 #include <iterator>
 
 #include "fuzz/fuzz_input.h"
@@ -17,7 +18,8 @@ constexpr std::size_t kBigReadSpread = 150;
 constexpr std::size_t kRecordFields = 8;
 constexpr std::size_t kMaxTextLength = 32;
 // Device gone, open but not configured, ready.
-constexpr int kLinkStates = 3;
+constexpr std::array<IPort::EState, 3> kLinkStates{IPort::kStateNoPort, IPort::kStateNotConfigured,
+                                                   IPort::kStateReady};
 // Bounds on what the fakes record, so that a long input does not grow memory.
 constexpr std::size_t kMaxMessages = 32;
 constexpr std::size_t kMaxPendingReads = 4;
@@ -112,7 +114,7 @@ const char* CPanelDriver::OnSave(CFuzzInput&) {
 
 const char* CPanelDriver::OnLink(CFuzzInput& in) {
     // Both the present state and what the next reopen finds.
-    const int nState = in.Byte() % kLinkStates;
+    const IPort::EState nState = kLinkStates[in.Byte() % kLinkStates.size()];
     m_port.m_nDefaultState = nState;
     m_port.m_nState = nState;
     return BrokenPanelInvariant(m_dlg, false);

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 // One setting of the generator: what a memory slot holds and what the output runs with.
+
+// The wave codes as the device numbers them; defined here again on purpose, like the rest of the
+// wire (see wire_bytes.h).
 inline constexpr int kWaveSine = 1;
 inline constexpr int kWaveTriangle = 2;
 inline constexpr int kWaveSaw = 3;  // both saws: the sign of the tuning word tells them apart

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 // The bytes of the generator's serial protocol, as the firmware sees them.
+// The emulator is an independent model of the device, so it keeps its own definition of the wire
+// rather than sharing the panel's (generator/protocol.h): a misread byte on one side then shows
+// up as a disagreement in the end-to-end tests instead of being agreed on by both.
 
 // Commands: first bytes.
 inline constexpr std::uint8_t kStatusQuery = 0x3F;       // '?'

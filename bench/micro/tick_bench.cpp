@@ -21,26 +21,26 @@ constexpr std::array<std::uint8_t, 11> kRecord{0xD2, 0x01, 0x00, 0x1D, 0x7D, 0x4
                                                0x80, 0x02, 0x03, 0x0A, 0xD3};
 
 void notReady(D& d) {
-    d.m_bReady = 0;
-    d.m_bDeviceLost = 0;
+    d.m_bReady = false;
+    d.m_bDeviceLost = false;
 }
 void idleOff(D& d) {
     d.m_nWaitTicks = 0;
-    d.m_bGeneratorOn = 0;
+    d.m_bGeneratorOn = false;
 }
 void idleOn(D& d) {
     d.m_nWaitTicks = 0;
-    d.m_bGeneratorOn = 1;
+    d.m_bGeneratorOn = true;
 }
 void recordWait(D& d) {
     d.m_nWaitTicks = D::kWaitTicks;
-    d.m_nExpect = D::kExpectRecord;
+    d.m_nExpect = D::EExpect::kExpectRecord;
     d.m_nStatusLen = 0;
 }
 void ackWait(D& d) {
     d.m_nWaitTicks = D::kWaitTicks;
-    d.m_nExpect = D::kExpectAck;
-    d.m_bRefreshAfterAck = 0;
+    d.m_nExpect = D::EExpect::kExpectAck;
+    d.m_bRefreshAfterAck = false;
 }
 
 void BM_Tick(benchmark::State& state, void (*arm)(D&), Input input) {

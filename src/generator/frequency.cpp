@@ -21,8 +21,6 @@ constexpr std::uint32_t kWordSignBit = 0x800000;
 constexpr std::uint32_t kWordModulus = 0x1000000;
 constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
 constexpr std::uint32_t kHighWeight = 65536, kMiddleWeight = 256;
-constexpr std::uint8_t kSinusCode = 1, kTriangleCode = 2, kSawCode = 3, kSquareCode = 4,
-                       kVideoCode = 5;
 
 // Saw inv. converts with the negative clock, so its word comes out negative,
 // but writes back with the positive one; the display drops the sign anyway.
@@ -90,14 +88,14 @@ double displayScale(double value) {
 double decodeValue(std::uint8_t code, std::uint32_t word) {
     const double value = static_cast<double>(word);
     switch (code) {
-        case kSinusCode:
-        case kTriangleCode:
+        case protocol::kSinusCode:
+        case protocol::kTriangleCode:
             return (value * kSinusClock) / kTwoPow24;
-        case kSawCode:
+        case protocol::kSawCode:
             return (value * kSawClock) / kTwoPow24;
-        case kSquareCode:
+        case protocol::kSquareCode:
             return (value * kSquareClock) / kTwoPow24;
-        case kVideoCode:
+        case protocol::kVideoCode:
             return kVideoFrequency;
         default:
             // A period of 0 means no rate at all; say so as infinity without dividing by zero.
@@ -141,7 +139,7 @@ double RoundForDisplay(double value) {
 SDecoded Decode(std::uint8_t code, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
     SDecoded decoded{0.0, 0.0, false, 0};
     std::uint32_t word = (high * kHighWeight) + (middle * kMiddleWeight) + low;
-    if (code > kVideoCode) {
+    if (code >= protocol::kSerialCode) {
         decoded.bSetsSerialChar = true;
         decoded.nSerialChar = high;
         word &= kBitPeriodMask;

@@ -112,7 +112,7 @@ bool CGeneratorDlg::OnInitDialog() {
 
     m_port.Open(m_nPort);
     ShowLinkState();  // "Not ready!" is also the template's text
-    m_bGeneratorOn = 0;
+    m_bGeneratorOn = false;
 
     m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);
     // The operations read these members even without a timer, so they get their values anyway.
@@ -130,9 +130,9 @@ void CGeneratorDlg::SetPanelDefaults() {
     m_nWave = 0;
     m_dEditFrequency = kStartFrequency;
     m_dFrequency = kStartFrequency;
-    m_nExpect = kExpectRecord;
+    m_nExpect = EExpect::kExpectRecord;
     m_nWaitTicks = 0;
-    m_bRefreshAfterAck = 0;
+    m_bRefreshAfterAck = false;
     m_nMemory = 0;
 }
 
@@ -144,11 +144,11 @@ bool CGeneratorDlg::DestroyWindow() {
 
 void CGeneratorDlg::ExpectAck() {
     m_nWaitTicks = kWaitTicks;
-    m_nExpect = kExpectAck;
+    m_nExpect = EExpect::kExpectAck;
 }
 
 void CGeneratorDlg::ShowLinkState() {
-    m_bReady = m_port.GetState() > IPort::kStateNotConfigured ? 1 : 0;
+    m_bReady = m_port.GetState() == IPort::kStateReady;
     Wnd().SetText(res::IDC_PORT_STATUS, m_bReady ? kReady : kNotReady);
     Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
 }
@@ -165,7 +165,7 @@ void CGeneratorDlg::OnOptions() {
     if (m_nPort == nOldPort) return;
 
     m_port.Open(m_nPort);
-    m_bDeviceLost = 0;
+    m_bDeviceLost = false;
     ShowLinkState();
 }
 

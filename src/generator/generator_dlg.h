@@ -21,8 +21,8 @@ public:
     static constexpr unsigned kPollTimerId = 1;
     static constexpr unsigned kPollPeriodMs = 100;
     static constexpr int kWaitTicks = 10;
-    static constexpr int kExpectRecord = 1;
-    static constexpr int kExpectAck = 2;
+    // What the poll cycle waits for while m_nWaitTicks runs.
+    enum class EExpect { kExpectRecord = 1, kExpectAck = 2 };
     // A lost device is looked for again about once a second.
     static constexpr int kReopenTicks = 10;
 
@@ -72,23 +72,23 @@ public:
     double m_dFrequency = 0.0;
     double m_dEditFrequency = 0.0;
     int m_nSerialChar = 0;
-    int m_bRefreshAfterAck = 0;
+    bool m_bRefreshAfterAck = false;
     std::array<std::uint8_t, 20> m_recordBuf{};
     int m_nStatusLen = 0;
-    int m_nExpect = kExpectRecord;
+    EExpect m_nExpect = EExpect::kExpectRecord;
     int m_nWaitTicks = 0;
     unsigned m_nTimerId = 0;
-    int m_bGeneratorOn = 0;
+    bool m_bGeneratorOn = false;
     std::uint8_t m_nOffsetLevel = 0;
     std::uint8_t m_nAmplitudeLevel = 0;
-    int m_bReady = 0;
+    bool m_bReady = false;
     int m_nPort = 0;
     int m_nFilter = -1;
     int m_nMemory = -1;
     int m_nWave = -1;
     int m_hIcon;
     // Set when a ready link lost its device; the tick then looks for it again.
-    int m_bDeviceLost = 0;
+    bool m_bDeviceLost = false;
     int m_nReopenCountdown = 0;
 
 private:

@@ -94,7 +94,7 @@ void CGeneratorDlg::OnMemorySelect() {
     if (!m_bReady || m_nMemory < 0 || m_nMemory >= protocol::kSlotCount) return;
     m_port.WriteByte(static_cast<char>(protocol::MemorySelectByte(m_nMemory)));
     ExpectAck();
-    m_bRefreshAfterAck = 1;
+    m_bRefreshAfterAck = true;
 }
 
 void CGeneratorDlg::ApplyReleasedLevel(std::uint8_t level, std::uint8_t& storedLevel, int nLabelId,

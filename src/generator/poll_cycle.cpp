@@ -14,7 +14,7 @@ constexpr const char* kGeneratorOff = "OFF ";
 
 void CGeneratorDlg::OnTimer(unsigned) {
     if (!WatchLink()) return;
-    if (m_nWaitTicks == 0 && m_bGeneratorOn == 0) {
+    if (m_nWaitTicks == 0 && !m_bGeneratorOn) {
         RequestStatus();
         return;
     }
@@ -31,14 +31,14 @@ void CGeneratorDlg::OnTimer(unsigned) {
     }
     // Counting down before looking at the bytes lets a wait of ten cover the tenth tick too.
     --m_nWaitTicks;
-    if (m_nExpect == kExpectRecord) {
+    if (m_nExpect == EExpect::kExpectRecord) {
         if (nCount > 0) CollectRecord(nCount);
-    } else if (m_nExpect == kExpectAck) {
+    } else if (m_nExpect == EExpect::kExpectAck) {
         if (nCount > 0 && protocol::IsAck(lastByte())) {
             m_nWaitTicks = 0;
             ShowGeneratorState(true);
             if (m_bRefreshAfterAck) RequestStatus();
-            m_bRefreshAfterAck = 0;
+            m_bRefreshAfterAck = false;
         } else if (m_nWaitTicks == 0) {
             ShowGeneratorState(false);
         }
@@ -49,7 +49,7 @@ void CGeneratorDlg::RequestStatus() {
     m_port.DropPending();  // so the record starts clean
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
     m_nWaitTicks = kWaitTicks;
-    m_nExpect = kExpectRecord;
+    m_nExpect = EExpect::kExpectRecord;
     m_nStatusLen = 0;
 }
 
@@ -85,7 +85,7 @@ void CGeneratorDlg::ApplyRecord() {
 }
 
 void CGeneratorDlg::ShowGeneratorState(bool bOn) {
-    m_bGeneratorOn = bOn ? 1 : 0;
+    m_bGeneratorOn = bOn;
     Wnd().SetText(res::IDC_GENERATOR_STATUS, bOn ? kGeneratorOn : kGeneratorOff);
 }
 
@@ -95,7 +95,7 @@ void CGeneratorDlg::ShowGeneratorState(bool bOn) {
 bool CGeneratorDlg::WatchLink() {
     if (m_bReady) {
         if (m_port.GetState() == IPort::kStateReady) return true;
-        m_bDeviceLost = 1;
+        m_bDeviceLost = true;
         m_nReopenCountdown = kReopenTicks;
         ShowLinkState();
         ShowGeneratorState(false);
@@ -108,9 +108,9 @@ bool CGeneratorDlg::WatchLink() {
         Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
         return false;
     }
-    m_bDeviceLost = 0;
+    m_bDeviceLost = false;
     m_nWaitTicks = 0;
-    m_bGeneratorOn = 0;
+    m_bGeneratorOn = false;
     ShowLinkState();
     return false;
 }

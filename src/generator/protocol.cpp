@@ -11,12 +11,9 @@ constexpr int kSlotMask = 0x07;
 constexpr int kFilterMask = 0x03;
 constexpr int kWaveCodeMask = 0x07;
 constexpr std::uint8_t kSawInvertedBit = 0x80;
-constexpr std::uint8_t kSawCode = 3;
 constexpr int kSawWave = 2;
 constexpr int kSerialCharShift = 16;
 constexpr int kHighShift = 16, kMiddleShift = 8;
-constexpr std::uint8_t kSinusCode = 1, kTriangleCode = 2;
-constexpr int kLastSerialCode = 5;               // codes above this are the serial waveforms
 constexpr std::uint8_t kSlotReportFirst = 0x30;  // '0'
 constexpr std::uint8_t kSlotReportLast = 0x37;   // '7'
 
@@ -117,7 +114,7 @@ SStatusRecord DecodeRecord(std::span<const std::uint8_t, kRecordLength> record) 
     status.nAmplitudeLevel = record[kAtAmplitude];
     status.nFilter = record[kAtFilter] & kFilterMask;
     status.nMemory = record[kAtMemory] & kSlotMask;
-    status.bSerial = status.nCode > kLastSerialCode;
+    status.bSerial = status.nCode >= kSerialCode;
     return status;
 }
 

@@ -21,6 +21,18 @@ inline constexpr int kFirstSerialWave = 6;  // wave index of "Serial"
 inline constexpr int kSawInvertedWave = 3;  // "Saw inv.": negative tuning word
 inline constexpr int kVideoWave = 5;        // "B/W Video"
 
+// The generator's number for each waveform: the low bits of the wave select byte and byte 1 of
+// the status record. Saw and Saw inv. share a code; the sign of the tuning word tells them apart.
+enum EWaveCode : std::uint8_t {
+    kSinusCode = 1,
+    kTriangleCode = 2,
+    kSawCode = 3,
+    kSquareCode = 4,
+    kVideoCode = 5,
+    kSerialCode = 6,  // this and the next: the word carries the character and the bit period
+    kSerialInvertedCode = 7,
+};
+
 // A command as the bytes that go out one by one; at most five.
 struct SCommand {
     std::array<std::uint8_t, 5> bytes{};

@@ -5,16 +5,14 @@
 // The panel's view of the serial link: what CSerialPort offers and the tests fake.
 class IPort {
 public:
-    // Link states as GetState reports them.
-    static constexpr int kStateNoPort = 0;
-    static constexpr int kStateNotConfigured = 1;
-    static constexpr int kStateReady = 2;
+    // Link states as GetState reports them, from worst to best.
+    enum EState { kStateNoPort, kStateNotConfigured, kStateReady };
 
     virtual ~IPort() = default;
 
     // Closes whatever was open, then opens port number nPort (1..20).
     virtual void Open(int nPort) = 0;
-    virtual int GetState() const = 0;
+    virtual EState GetState() const = 0;
     // Reads what has arrived into the receive buffer; returns the count (0..950).
     virtual int Read() = 0;
     // Byte nPos of the receive buffer, or 0 at 1000 and beyond.

@@ -30,7 +30,7 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     void Open(int nPort) override;
-    int GetState() const override { return m_nState; }
+    EState GetState() const override { return m_nState; }
     int Read() override { return ReadWithin(kReadWaitMs); }
     void DropPending() override { ReadWithin(0); }
     char GetByte(int nPos) const override;
@@ -64,6 +64,6 @@ private:
     std::unique_ptr<CImpl> m_pImpl;  // made by the first Open, when Qt is up
     std::string m_strDevice;         // the device as configured, for messages
     std::string m_strLastError;
-    int m_nState = kStateNoPort;
+    EState m_nState = kStateNoPort;
     std::array<char, kReceiveBufferSize> m_rxBuf{};
 };

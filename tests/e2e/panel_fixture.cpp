@@ -57,12 +57,13 @@ bool PanelTest::StartBoth(const QStringList& simOptions) {
 
 ::testing::AssertionResult PanelTest::AckWaitArmed() {
     const CGeneratorDlg& dlg = m_pPanel->Dlg();
-    if (dlg.m_nExpect == CGeneratorDlg::kExpectAck &&
+    if (dlg.m_nExpect == CGeneratorDlg::EExpect::kExpectAck &&
         dlg.m_nWaitTicks == CGeneratorDlg::kWaitTicks) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "no acknowledgement wait is armed (expect "
-                                         << dlg.m_nExpect << ", ticks " << dlg.m_nWaitTicks << ")";
+    return ::testing::AssertionFailure()
+           << "no acknowledgement wait is armed (expect " << static_cast<int>(dlg.m_nExpect)
+           << ", ticks " << dlg.m_nWaitTicks << ")";
 }
 
 std::vector<std::string> PanelTest::Operate(const std::function<void()>& action,

@@ -28,7 +28,7 @@ public:
     int Writes() const { return m_nWrites; }
 
     void Open(int) override {}
-    int GetState() const override { return kStateReady; }
+    EState GetState() const override { return kStateReady; }
     int Read() override;
     char GetByte(int nPos) const override;
     void WriteByte(char byte) override;

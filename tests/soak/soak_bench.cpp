@@ -59,7 +59,7 @@ void CSoakBench::Tick() {
                                                        : EAckPolicy::kPerCommand);
     }
     m_port.SetNow(m_nNowMs);
-    const int bWasOn = m_dlg.m_bGeneratorOn;
+    const bool bWasOn = m_dlg.m_bGeneratorOn;
     m_window.Tick();
     if (bWasOn && !m_dlg.m_bGeneratorOn) ++m_nLosses;
     if (!bWasOn && m_dlg.m_bGeneratorOn) ++m_nRecoveries;

@@ -19,7 +19,7 @@ public:
         auto it = m_stateFor.find(nPort);
         m_nState = it == m_stateFor.end() ? m_nDefaultState : it->second;
     }
-    int GetState() const override { return m_nState; }
+    EState GetState() const override { return m_nState; }
     int Read() override {
         ++m_nReads;
         if (m_reads.empty()) return 0;
@@ -45,9 +45,9 @@ public:
     }
 
     static constexpr std::size_t kMaxRead = 950;
-    int m_nDefaultState = kStateReady;
-    std::map<int, int> m_stateFor;
-    int m_nState = kStateNoPort;
+    EState m_nDefaultState = kStateReady;
+    std::map<int, EState> m_stateFor;
+    EState m_nState = kStateNoPort;
     std::string m_reason = "No such device: /dev/ttyUSB0";
     std::vector<int> m_opens;
     std::deque<Bytes> m_reads;

@@ -12,7 +12,7 @@ protected:
     void SetUp() override { StartAnswering(); }
     void ExpectAckWait() {
         EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
-        EXPECT_EQ(m_dlg.m_nExpect, 2);
+        EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectAck);
     }
     Bytes SaveBytes(std::uint8_t first) {
         Bytes b{first};
@@ -59,7 +59,7 @@ TEST_F(OperationsTest, SerialWaveShowsTheDecodedRateRoundedAsEveryShownValue) {
 }
 
 TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
-    m_dlg.m_bReady = 0;
+    m_dlg.m_bReady = false;
     m_window.ClickRadio(1004);
     m_window.ClickRadio(1006);
     ASSERT_EQ(m_window.m_messages.size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(OperationsTest, FilterAndMemoryRadiosSendTheirCommandOnlyWithALink) {
     m_port.Queue({kAck});
     m_window.Tick();
 
-    m_dlg.m_bReady = 0;
+    m_dlg.m_bReady = false;
     m_window.ClickRadio(1011);
     m_window.ClickRadio(1015);
     EXPECT_TRUE(Written().empty());
@@ -152,7 +152,7 @@ TEST_F(OperationsTest, MemorySelectAsksForTheSlotAfterItsAcknowledgement) {
     m_window.ClickRadio(1014);
     EXPECT_EQ(Written(), Bytes{0x72});
     ExpectAckWait();
-    EXPECT_EQ(m_dlg.m_bRefreshAfterAck, 1);
+    EXPECT_TRUE(m_dlg.m_bRefreshAfterAck);
     const int nReadsBefore = m_port.m_nReads;
     m_port.Queue({kAck});
     m_window.Tick();
@@ -204,7 +204,7 @@ TEST_F(OperationsTest, SaveSendsTheSlotAndGuardEvenWithoutALink) {
     EXPECT_EQ(Written(), SaveBytes(0x60));
     ExpectAckWait();
 
-    m_dlg.m_bReady = 0;
+    m_dlg.m_bReady = false;
     m_dlg.m_nMemory = 2;
     m_window.Click(res::IDC_SAVE);
     EXPECT_EQ(Written(), SaveBytes(0x62));

@@ -35,7 +35,7 @@ TEST_F(PollCycleTest, FirstReadyTickDrainsAndAsksWithoutReadingForItself) {
     EXPECT_EQ(m_port.m_nReads, 1) << "only the drain read";
     EXPECT_EQ(Written(), Bytes{kQuery});
     EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
-    EXPECT_EQ(m_dlg.m_nExpect, 1);
+    EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
     EXPECT_EQ(m_dlg.m_nStatusLen, 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F(PollCycleTest, SlotReportsAreTakenOnlyWhenIdleWithTheGeneratorOn) {
             EXPECT_EQ(m_dlg.m_nMemory, c.nSlot);
             EXPECT_TRUE(Checked(res::IDC_MEMORY_FIRST + c.nSlot));
             EXPECT_EQ(Written(), Bytes{kQuery});
-            EXPECT_EQ(m_dlg.m_nExpect, 1);
+            EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
         }
     }
     m_dlg.ExpectAck();
@@ -235,7 +235,7 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
     EXPECT_EQ(Written(), Bytes{0x72});
     m_window.Tick(10);
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ");
-    EXPECT_EQ(m_dlg.m_bRefreshAfterAck, 1);
+    EXPECT_TRUE(m_dlg.m_bRefreshAfterAck);
     m_window.Tick();  // idle and off: asks
     m_port.Queue(Record());
     m_window.Tick();
@@ -245,7 +245,7 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
     m_port.Queue({kAck});
     m_window.Tick();
     EXPECT_EQ(Written(), Bytes{kQuery});
-    EXPECT_EQ(m_dlg.m_bRefreshAfterAck, 0);
+    EXPECT_FALSE(m_dlg.m_bRefreshAfterAck);
 }
 
 TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {
@@ -256,7 +256,7 @@ TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
     EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "Device lost: /dev/ttyUSB0");
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ");
-    EXPECT_EQ(m_dlg.m_bReady, 0);
+    EXPECT_FALSE(m_dlg.m_bReady);
 
     m_port.m_nDefaultState = IPort::kStateNoPort;
     m_port.m_opens.clear();

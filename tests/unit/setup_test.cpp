@@ -99,7 +99,7 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndNeverReopens) {
     EXPECT_TRUE(m_port.m_opens.empty());
     EXPECT_EQ(m_port.TakeWritten(), Bytes{}) << "a new character goes out with the next send";
 
-    m_dlg.m_bReady = 0;  // not even a link that is not ready is retried on the same number
+    m_dlg.m_bReady = false;  // not even a link that is not ready is retried on the same number
     Options({"1", "66"});
     EXPECT_TRUE(m_port.m_opens.empty());
 }
@@ -110,13 +110,13 @@ TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
     Options({"12", nullptr});
     EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
     EXPECT_EQ(Stored("Port"), 12);
-    EXPECT_EQ(m_dlg.m_bReady, 0);
+    EXPECT_FALSE(m_dlg.m_bReady);
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
     EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "No port configured for COM12.");
 
     Options({"3", nullptr});
     EXPECT_EQ(m_port.m_opens, (std::vector<int>{12, 3}));
-    EXPECT_EQ(m_dlg.m_bReady, 1);
+    EXPECT_TRUE(m_dlg.m_bReady);
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 

@@ -24,16 +24,18 @@ TEST_F(StartupTest, OpensTheStoredPortWithTheStoredCharacter) {
     EXPECT_EQ(m_dlg.m_nSerialChar, 321);
 }
 
-TEST(StartupReady, ReadyExactlyForLinkState2) {
-    for (int nState : {0, 1, 2}) {
+TEST(StartupReady, ReadyExactlyForAReadyLink) {
+    for (const IPort::EState nState :
+         {IPort::kStateNoPort, IPort::kStateNotConfigured, IPort::kStateReady}) {
         CFakePort port;
         CFakeStore store;
         port.m_nDefaultState = nState;
         CGeneratorDlg dlg(port, store);
         CFakeWindow window(res::GeneratorTemplate());
         window.Start(dlg);
-        EXPECT_EQ(dlg.m_bReady, nState == 2 ? 1 : 0);
-        EXPECT_EQ(window.GetText(res::IDC_PORT_STATUS), nState == 2 ? "Ready..." : "Not ready!");
+        const bool bReady = nState == IPort::kStateReady;
+        EXPECT_EQ(dlg.m_bReady, bReady);
+        EXPECT_EQ(window.GetText(res::IDC_PORT_STATUS), bReady ? "Ready..." : "Not ready!");
         EXPECT_TRUE(window.m_messages.empty());
         EXPECT_EQ(window.m_timers.count(1), 1u) << "the timer runs whatever the link";
     }
@@ -68,8 +70,8 @@ TEST_F(StartupTest, SetsUpTheWindowAsTheTemplateAndDefaultsSay) {
     EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
     EXPECT_EQ(m_dlg.m_dEditFrequency, 1000.0);
     EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
-    EXPECT_EQ(m_dlg.m_nExpect, 1);
-    EXPECT_EQ(m_dlg.m_bGeneratorOn, 0);
+    EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
+    EXPECT_FALSE(m_dlg.m_bGeneratorOn);
 }
 
 TEST_F(StartupTest, WithoutASystemMenuNoAboutEntryIsAdded) {
