@@ -31,13 +31,13 @@ std::vector<fs::path> inputsOf(const fs::path& path) {
 bool replay(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
         return false;
     }
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    std::printf("replaying %s (%zu bytes)\n", file.c_str(), data.size());
+    std::printf("replaying %s (%zu bytes)\n", file.string().c_str(), data.size());
     std::fflush(stdout);  // a trap in the target names the input that set it off
     LLVMFuzzerTestOneInput(data.data(), data.size());
     return true;
