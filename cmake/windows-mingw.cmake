@@ -17,8 +17,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# ctest runs the tests under Wine, quietly, in a Wine prefix of this build's own. Debian's
-# wine64 package puts its loader outside PATH.
+# ctest runs the tests under Wine, in a Wine prefix of this build's own (tests/ has the build
+# make it). Debian's wine64 package puts Wine outside PATH.
 find_program(KOLVANE_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR
-    env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${KOLVANE_WINE})
+find_program(KOLVANE_WINESERVER NAMES wineserver PATHS /usr/lib/wine REQUIRED)
+set(KOLVANE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run
+    ${KOLVANE_WINE_PREFIX} ${KOLVANE_WINESERVER} ${KOLVANE_WINE})
