@@ -1,6 +1,7 @@
 // libFuzzer target: the number texts of the edit boxes. A parsed number is finite, agrees with
 // the C library's reading of the same text, and what the box would show for it is taken back
-// as the same number text.
+// as the same number text. The value texts with SI prefixes take every plain number text at the
+// same value, and nothing but finite values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "framework/number_text.h"
+#include "framework/si_value.h"
 
 namespace {
 
@@ -62,6 +64,27 @@ void checkInt(const std::string& text) {
     require(ParseDouble(text, asDouble) && asDouble == value);
 }
 
+// Prefixed value texts: a plain number reads the same; a text without a comma reads the same
+// whatever the locale's separator; what comes out is finite; a refusal leaves the value alone.
+void checkSiValue(const std::string& text) {
+    double plain = 0.0;
+    const bool bPlain = ParseDouble(text, plain);
+    for (const char decimalPoint : {'.', ','}) {
+        double value = kUntouched;
+        const bool bAccepted = ParseSiValue(text, kFrequencyUnits, decimalPoint, value);
+        if (bPlain) require(bAccepted && sameBits(value, plain));
+        if (!bAccepted) {
+            require(sameBits(value, kUntouched));
+            continue;
+        }
+        require(std::isfinite(value));
+        if (text.find(',') != std::string::npos) continue;
+        double again = kUntouched;
+        require(ParseSiValue(text, kFrequencyUnits, decimalPoint == '.' ? ',' : '.', again));
+        require(sameBits(again, value));
+    }
+}
+
 // Any bit pattern as a value: finite ones show as a text taken back, infinity and NaN as a
 // text the box refuses, so no non-finite value comes back out of a box.
 void checkAnyValue(const std::uint8_t* data, std::size_t size) {
@@ -83,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     checkDouble(text);
     checkInt(text);
+    checkSiValue(text);
     checkAnyValue(data, size);
     return 0;
 }

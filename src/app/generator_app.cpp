@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <cstdio>
 #include <string>
 
 #include "app/run_port_store.h"
 #include "framework/app_name.h"
+#include "framework/si_value.h"
 #include "generator/generator_dlg.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
@@ -52,6 +54,8 @@ bool CGeneratorApp::InitInstance() {
         }
         m_pRunStore = std::move(pRunStore);
     }
+    // The frequency box takes a decimal comma where the user's locale writes one.
+    SetLocaleDecimalPoint(QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.');
 
     CSetupRunner setup;
     CGeneratorDlg dlg(thePort, Store(), &setup);

@@ -6,6 +6,7 @@
 #include "framework/dialog.h"
 #include "framework/dialog_template.h"
 #include "framework/number_text.h"
+#include "framework/si_value.h"
 
 namespace {
 
@@ -58,6 +59,19 @@ void DDX_Text(CDataExchange& dx, int nId, double& value) {
         return;
     }
     if (!ParseDouble(dx.Wnd().GetText(nId), value)) dx.Fail(kNotANumber);
+}
+
+void DDX_SiText(CDataExchange& dx, int nId, double& value,
+                std::span<const std::string_view> units) {
+    if (skip(dx)) return;
+    dx.PrepareEditCtrl(nId);
+    if (!dx.m_bSaveAndValidate) {
+        dx.Wnd().SetText(nId, FormatDouble(value));
+        return;
+    }
+    if (!ParseSiValue(dx.Wnd().GetText(nId), units, LocaleDecimalPoint(), value)) {
+        dx.Fail(kNotANumber);
+    }
 }
 
 void DDX_Text(CDataExchange& dx, int nId, int& value) {

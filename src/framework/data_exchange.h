@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 class CDialog;
 class IWindow;
 
@@ -28,5 +31,8 @@ private:
 void DDX_Radio(CDataExchange& dx, int nFirstId, int& value);
 void DDX_Text(CDataExchange& dx, int nId, double& value);
 void DDX_Text(CDataExchange& dx, int nId, int& value);
+// As DDX_Text for a double, but the box also takes SI prefixes and these units ("1k", "10 kHz"),
+// with the locale's decimal comma where it has one.
+void DDX_SiText(CDataExchange& dx, int nId, double& value, std::span<const std::string_view> units);
 void DDV_MinMaxDouble(CDataExchange& dx, double value, double dMin, double dMax);
 void DDV_MinMaxInt(CDataExchange& dx, int value, int nMin, int nMax);

@@ -4,6 +4,7 @@
 
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
+#include "framework/si_value.h"
 #include "generator/levels.h"
 #include "generator/setup_runner.h"
 #include "link/port.h"
@@ -83,7 +84,7 @@ void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Radio(dx, res::IDC_FILTER_FIRST, m_nFilter);
     DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_nMemory);
     DDX_Radio(dx, res::IDC_WAVE_FIRST, m_nWave);
-    DDX_Text(dx, res::IDC_FREQUENCY, m_dEditFrequency);
+    DDX_SiText(dx, res::IDC_FREQUENCY, m_dEditFrequency, kFrequencyUnits);
     DDV_MinMaxDouble(dx, m_dEditFrequency, kMinFrequency, kMaxFrequency);
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "framework/number_text.h"
+#include "framework/si_value.h"
+#include "tests/support/si_value_cases.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {
@@ -81,6 +83,54 @@ TEST_F(DataExchangeTest, MembersToControlsShowTheBoxInGeneralFormat) {
         m_dlg.m_dEditFrequency = value;
         m_dlg.UpdateData(false);
         EXPECT_EQ(Text(res::IDC_FREQUENCY), text);
+    }
+}
+
+// The frequency box reads what the command line reads; its messages and bounds are its own.
+TEST_F(DataExchangeTest, FrequencyBoxTakesTheValueTextsWithItsOwnMessagesAndBounds) {
+    Start();
+    for (const SSiValueCase& c : kSiValueCases) {
+        SetLocaleDecimalPoint(c.decimalPoint);
+        m_window.m_messages.clear();
+        m_dlg.m_dEditFrequency = 123.0;
+        m_window.Type(res::IDC_FREQUENCY, c.text);
+        const bool bInRange = c.bAccepted && c.value >= 0.2 && c.value <= 150000.0;
+        EXPECT_EQ(m_dlg.UpdateData(true), bInRange) << c.text;
+        EXPECT_EQ(m_dlg.m_dEditFrequency, c.bAccepted ? c.value : 123.0) << c.text;
+        if (bInRange) continue;
+        ASSERT_EQ(m_window.m_messages.size(), 1u) << c.text;
+        EXPECT_EQ(m_window.m_messages[0].text, c.bAccepted
+                                                   ? "Please enter a number between 0.2 and 150000."
+                                                   : "Please enter a number.")
+            << c.text;
+    }
+    SetLocaleDecimalPoint('.');
+}
+
+TEST(SiValue, ReadsPrefixesUnitsAndTheLocalesCommaOnly) {
+    for (const SSiValueCase& c : kSiValueCases) {
+        double value = -42;
+        EXPECT_EQ(ParseSiValue(c.text, kFrequencyUnits, c.decimalPoint, value), c.bAccepted)
+            << c.text;
+        EXPECT_EQ(value, c.bAccepted ? c.value : -42) << c.text;
+    }
+}
+
+TEST(SiValue, TakesOnlyTheUnitsItIsGiven) {
+    struct Case {
+        const char* text;
+        bool bAccepted;
+        double value;
+    };
+    const Case cases[] = {{"3.3V", true, 3.3},  {"3.3 V", true, 3.3}, {"3300mV", true, 3.3},
+                          {"-1.5", true, -1.5}, {"3.3Hz", false, 0},  {"3.3v", false, 0},
+                          {"0,5 V", false, 0}};
+    for (const Case& c : cases) {
+        double value = -42;
+        EXPECT_EQ(ParseSiValue(c.text, kVoltageUnits, '.', value), c.bAccepted) << c.text;
+        if (c.bAccepted) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
     }
 }
 
