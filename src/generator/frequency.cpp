@@ -127,6 +127,15 @@ SConversion Convert(int waveIndex, double editValue, int serialChar) {
     return convertPeriodic(waveIndex, editValue);
 }
 
+double ValueForWave(int waveIndex, double value) {
+    return waveIndex == protocol::kVideoWave ? kVideoFrequency : value;
+}
+
+double ShownAfterWaveSelect(int waveIndex, double convertedValue) {
+    return waveIndex >= protocol::kFirstSerialWave ? RoundForDisplay(convertedValue)
+                                                   : convertedValue;
+}
+
 double RoundForDisplay(double value) {
     if (value < 0.0) {
         value = -value;

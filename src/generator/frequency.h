@@ -10,6 +10,8 @@ namespace frequency {
 inline constexpr double kTwoPow24 = 16777216.0;
 inline constexpr double kVideoFrequency = 15625.0;
 inline constexpr double kMinBitRate = 20.0, kMaxBitRate = 116000.0, kClampedBitRate = 115200.0;
+// What the frequency box accepts, in Hz or Bd.
+inline constexpr double kMinEditFrequency = 0.2, kMaxEditFrequency = 150000.0;
 
 // Truncation toward zero without UB: inf, NaN or |v| >= 2^63 give 0; otherwise the low 32 bits
 // of the 64-bit truncation, as a signed value.
@@ -24,6 +26,13 @@ struct SConversion {
                          // serial: one per limit that applied (0..1 in practice); periodic: 1
 };
 SConversion Convert(int waveIndex, double editValue, int serialChar);
+
+// The value a waveform is set to: B/W Video runs at its one fixed frequency, every other
+// waveform at the value asked for.
+double ValueForWave(int waveIndex, double value);
+// What the box shows after a waveform was chosen and its frequency converted: a serial rate
+// within its limits is not written back by Convert, so it is rounded as every shown value is.
+double ShownAfterWaveSelect(int waveIndex, double convertedValue);
 
 // abs, then floor(v*scale+0.5)/scale by decade; infinity stays infinity.
 double RoundForDisplay(double value);

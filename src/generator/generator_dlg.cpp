@@ -5,6 +5,7 @@
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
 #include "framework/si_value.h"
+#include "generator/frequency.h"
 #include "generator/levels.h"
 #include "generator/setup_runner.h"
 #include "link/port.h"
@@ -18,8 +19,6 @@ constexpr const char* kPortEntry = "Port";
 constexpr const char* kSerialCharEntry = "SentChar";
 constexpr int kDefaultPort = 1;
 constexpr int kDefaultSerialChar = 'A';
-constexpr double kMinFrequency = 0.2;
-constexpr double kMaxFrequency = 150000.0;
 constexpr double kStartFrequency = 1000.0;
 constexpr const char* kStartFrequencyText = "1000";
 constexpr int kSliderTickFreq = 32;
@@ -85,7 +84,8 @@ void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_nMemory);
     DDX_Radio(dx, res::IDC_WAVE_FIRST, m_nWave);
     DDX_SiText(dx, res::IDC_FREQUENCY, m_dEditFrequency, kFrequencyUnits);
-    DDV_MinMaxDouble(dx, m_dEditFrequency, kMinFrequency, kMaxFrequency);
+    DDV_MinMaxDouble(dx, m_dEditFrequency, frequency::kMinEditFrequency,
+                     frequency::kMaxEditFrequency);
 }
 
 bool CGeneratorDlg::OnInitDialog() {

@@ -1,6 +1,8 @@
 #include "generator/levels.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 namespace levels {
 
@@ -50,7 +52,39 @@ SLevelText levelText(unsigned level, bool negative) {
     return label;
 }
 
+// The label of a level in hundredths of a volt, without its sign.
+std::int64_t labelHundredths(unsigned level) {
+    return (clampLevel(level) * kStepTenThousandths) / kPerHundredth;
+}
+
+// Nearest in thousandths of a volt, so that a tie is a tie and not a rounding accident.
+int nearestLevel(double magnitude) {
+    constexpr double kThousandths = 1000.0;
+    constexpr std::int64_t kThousandthsPerHundredth = 10;
+    if (!(magnitude >= 0.0 && magnitude <= kMaxLevelVolts)) return -1;
+    const std::int64_t target = std::llround(magnitude * kThousandths);
+    int best = 0;
+    std::int64_t bestDistance = target;
+    for (unsigned level = 1; level <= kMaxLevel; ++level) {
+        const std::int64_t distance =
+            std::llabs((labelHundredths(level) * kThousandthsPerHundredth) - target);
+        if (distance < bestDistance) {
+            best = static_cast<int>(level);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 }  // namespace
+
+int NearestAmplitudeLevel(double volts) {
+    return nearestLevel(volts);
+}
+
+int NearestOffsetLevel(double volts) {
+    return nearestLevel(-volts);
+}
 
 std::uint8_t AmplitudeLevel(int sliderPos) {
     return static_cast<std::uint8_t>(~(sliderPos & kByteMask) & kByteMask);

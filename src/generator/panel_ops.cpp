@@ -58,19 +58,18 @@ void CGeneratorDlg::OnWaveSelect() {
     m_port.WriteByte(static_cast<char>(protocol::WaveSelectByte(m_nWave)));
     Wnd().SetText(res::IDC_UNIT, m_nWave >= protocol::kFirstSerialWave ? "Bd" : "Hz");
     // B/W Video runs at one fixed frequency: send the same word that Set sends for it.
-    m_dEditFrequency = m_nWave == protocol::kVideoWave ? frequency::kVideoFrequency : m_dFrequency;
+    m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dFrequency);
     SendFrequency();
-    // A serial rate within its limits is not written back, so the box would still show what was
-    // typed and dropped; show the rate that went out instead, rounded as every shown value is.
+    // Otherwise the box would still show what was typed and dropped: show the rate that went out.
     if (m_nWave >= protocol::kFirstSerialWave) {
-        RoundForDisplay();
+        m_dEditFrequency = frequency::ShownAfterWaveSelect(m_nWave, m_dEditFrequency);
         UpdateData(false);
     }
 }
 
 void CGeneratorDlg::OnSetFrequency() {
     if (m_nWave == protocol::kVideoWave) {
-        m_dEditFrequency = frequency::kVideoFrequency;
+        m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dEditFrequency);
         UpdateData(false);
     }
     CommitFrequency();

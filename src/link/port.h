@@ -15,6 +15,12 @@ public:
     virtual EState GetState() const = 0;
     // Reads what has arrived into the receive buffer; returns the count (0..950).
     virtual int Read() = 0;
+    // The same, waiting up to nFirstWaitMs for the first byte when nothing has arrived; it
+    // returns as soon as something has. A port without its own wait reads as Read does.
+    virtual int ReadWithin(int nFirstWaitMs) {
+        (void)nFirstWaitMs;
+        return Read();
+    }
     // Byte nPos of the receive buffer, or 0 at 1000 and beyond.
     virtual char GetByte(int nPos) const = 0;
     virtual void WriteByte(char byte) = 0;

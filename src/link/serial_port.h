@@ -32,6 +32,8 @@ public:
     void Open(int nPort) override;
     EState GetState() const override { return m_nState; }
     int Read() override { return ReadWithin(kReadWaitMs); }
+    // Reads what has arrived, waiting up to nFirstWaitMs for the first byte when nothing has.
+    int ReadWithin(int nFirstWaitMs) override;
     void DropPending() override { ReadWithin(0); }
     char GetByte(int nPos) const override;
     void WriteByte(char byte) override;
@@ -44,8 +46,6 @@ public:
 private:
     class CImpl;  // the Qt side: the open port and the receiver of queued checks
 
-    // Reads what has arrived, waiting up to nFirstWaitMs for the first byte when nothing has.
-    int ReadWithin(int nFirstWaitMs);
     bool IsOpen() const;
     void CloseDevice();
     bool OpenDevice();

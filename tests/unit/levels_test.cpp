@@ -82,4 +82,37 @@ TEST(Levels, LevelsAbove255StayOnTheSliderAndInTheLabel) {
     }
 }
 
+TEST(Levels, NearestLabelTextTakesTheLowerLevelOnATie) {
+    struct SCase {
+        double dVolts;
+        int nAmplitude;  // -1: out of range
+        int nOffset;
+    };
+    // 3.30 is the label of level 175 alone; 0.02 lies between "0.01" (1) and "0.03" (2), and
+    // 1.005 between "1.00" (53) and "1.01" (54); 0.0189 is level 1's value but shows as 0.01.
+    constexpr std::array<SCase, 10> kCases{{
+        {3.3, 175, -1},
+        {-3.3, -1, 175},
+        {0.0, 0, 0},
+        {0.02, 1, -1},
+        {1.005, 53, -1},
+        {-1.005, -1, 53},
+        {4.81, 255, -1},
+        {-4.81, -1, 255},
+        {4.82, -1, -1},
+        {0.004, 0, -1},
+    }};
+    for (const SCase& c : kCases) {
+        SCOPED_TRACE(c.dVolts);
+        EXPECT_EQ(levels::NearestAmplitudeLevel(c.dVolts), c.nAmplitude);
+        EXPECT_EQ(levels::NearestOffsetLevel(c.dVolts), c.nOffset);
+    }
+    // Every label names its own level.
+    for (unsigned level = 0; level < kLevelCount; ++level) {
+        const double volts = std::stod(levels::AmplitudeText(level).c_str());
+        EXPECT_EQ(levels::NearestAmplitudeLevel(volts), static_cast<int>(level)) << level;
+        EXPECT_EQ(levels::NearestOffsetLevel(-volts), static_cast<int>(level)) << level;
+    }
+}
+
 }  // namespace

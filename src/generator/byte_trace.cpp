@@ -1,0 +1,175 @@
+#include "generator/byte_trace.h"
+
+#include <cstdio>
+
+#include "generator/frequency.h"
+#include "generator/levels.h"
+#include "res/resource.h"
+#include "res/templates.h"
+
+namespace {
+
+constexpr std::size_t kLineSize = 200;
+constexpr std::uint8_t kFirstWaveByte = 0x31, kLastWaveByte = 0x37;
+constexpr std::uint8_t kSlotMask = 0x07;
+constexpr int kSawCode = 3;
+constexpr int kFirstSerialCode = 6;
+constexpr std::uint8_t kFirstPrintable = 0x21, kLastPrintable = 0x7E;
+constexpr std::uint32_t kSignBit = 0x800000, kModulus = 0x1000000;
+constexpr std::uint32_t kPeriodMask = 0xFFFF;
+constexpr std::size_t kSaveLength = 5, kWordLength = 4, kLevelLength = 2;
+
+template <typename... Args>
+std::string format(const char* pattern, Args... args) {
+    std::array<char, kLineSize> line{};
+    const int n = std::snprintf(line.data(), line.size(), pattern, args...);
+    if (n <= 0) return {};
+    return std::string(line.data(), std::min(static_cast<std::size_t>(n), line.size() - 1));
+}
+
+std::string caption(int nId) {
+    const SControlTemplate* pControl = FindControl(res::GeneratorTemplate(), nId);
+    return pControl ? std::string(pControl->text) : std::string();
+}
+
+std::string waveName(int waveIndex) {
+    return caption(res::IDC_WAVE_FIRST + waveIndex);
+}
+
+std::string filterName(int filterIndex) {
+    if (filterIndex < 0 || filterIndex >= protocol::kFilterCount) {
+        return format("%d (unknown)", filterIndex);
+    }
+    return caption(res::IDC_FILTER_FIRST + filterIndex);
+}
+
+std::size_t commandLength(std::uint8_t first) {
+    switch (first) {
+        case protocol::kFrequencyCommand:
+            return kWordLength;
+        case protocol::kFilterCommand:
+        case protocol::kAmplitudeCommand:
+        case protocol::kOffsetCommand:
+            return kLevelLength;
+        default:
+            break;
+    }
+    if ((first & ~kSlotMask) == protocol::kMemorySaveBase) return kSaveLength;
+    return 1;
+}
+
+std::string hex(std::span<const std::uint8_t> bytes, bool bFirstAsLetter) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!text.empty()) text += ' ';
+        const std::uint8_t byte = bytes[i];
+        const bool bLetter =
+            bFirstAsLetter && i == 0 && byte >= kFirstPrintable && byte <= kLastPrintable;
+        text += bLetter ? std::string(1, static_cast<char>(byte)) : format("%02X", byte);
+    }
+    return text;
+}
+
+std::string describeWord(int waveCode, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
+    const std::uint32_t word =
+        (static_cast<std::uint32_t>(high) << 16) | (static_cast<std::uint32_t>(middle) << 8) | low;
+    if (waveCode >= kFirstSerialCode) {
+        return format("serial char %u, bit period %u us", static_cast<unsigned>(high),
+                      static_cast<unsigned>(word & kPeriodMask));
+    }
+    const long value = (word & kSignBit) != 0
+                           ? static_cast<long>(word) - static_cast<long>(kModulus)
+                           : static_cast<long>(word);
+    return format("word %ld", value);
+}
+
+}  // namespace
+
+CByteTrace::CByteTrace(LineSink sink, Clock clock)
+    : m_sink(std::move(sink)), m_clock(std::move(clock)), m_dStartMs(m_clock ? m_clock() : 0.0) {}
+
+std::string CByteTrace::Stamp() const {
+    return format("%.3f", (m_clock ? m_clock() : 0.0) - m_dStartMs);
+}
+
+void CByteTrace::Written(std::uint8_t byte) {
+    if (m_nCommandLength == 0) m_nCommandExpected = commandLength(byte);
+    if (m_nCommandLength < m_command.size()) m_command[m_nCommandLength++] = byte;
+    if (m_nCommandLength >= m_nCommandExpected) EndCommand();
+}
+
+void CByteTrace::EndCommand() {
+    const std::span<const std::uint8_t> bytes(m_command.data(), m_nCommandLength);
+    const std::string meaning = DescribeCommand();
+    if (m_command[0] >= kFirstWaveByte && m_command[0] <= kLastWaveByte) {
+        m_nWaveCode = m_command[0] & kSlotMask;
+    }
+    if (m_sink) m_sink(Stamp() + " > " + hex(bytes, true) + " " + meaning);
+    m_nCommandLength = 0;
+}
+
+std::string CByteTrace::DescribeCommand() const {
+    const std::uint8_t first = m_command[0];
+    if (first == protocol::kStatusQuery) return "status query";
+    if (first >= kFirstWaveByte && first <= kLastWaveByte) {
+        const int code = first & kSlotMask;
+        if (code == kSawCode) return "wave select " + waveName(2) + " or " + waveName(3);
+        return "wave select " + waveName(code < kSawCode ? code - 1 : code);
+    }
+    if ((first & ~kSlotMask) == protocol::kMemorySelectBase) {
+        return format("memory select %d", (first & kSlotMask) + 1);
+    }
+    if ((first & ~kSlotMask) == protocol::kMemorySaveBase) {
+        return format("memory save %d", (first & kSlotMask) + 1);
+    }
+    switch (first) {
+        case protocol::kFrequencyCommand:
+            return "frequency " +
+                   describeWord(m_nWaveCode, m_command[1], m_command[2], m_command[3]);
+        case protocol::kFilterCommand:
+            return "filter " + filterName(m_command[1]);
+        case protocol::kAmplitudeCommand:
+            return format("amplitude level %u (%s)", static_cast<unsigned>(m_command[1]),
+                          levels::AmplitudeText(m_command[1]).c_str());
+        case protocol::kOffsetCommand:
+            return format("offset level %u (%s)", static_cast<unsigned>(m_command[1]),
+                          levels::OffsetText(m_command[1]).c_str());
+        default:
+            return "unknown command";
+    }
+}
+
+void CByteTrace::Read(std::span<const std::uint8_t> bytes, bool bDropped) {
+    if (bytes.empty()) return;
+    std::string meanings;
+    for (const std::uint8_t byte : bytes) {
+        const std::string meaning = DescribeReply(byte);
+        if (meaning.empty()) continue;
+        meanings += meanings.empty() ? meaning : "; " + meaning;
+    }
+    if (m_nRecordLength > 0) meanings += meanings.empty() ? "(status record so far)" : "; ...";
+    if (bDropped) meanings = "dropped: " + meanings;
+    if (m_sink) m_sink(Stamp() + " < " + hex(bytes, false) + " " + meanings);
+}
+
+std::string CByteTrace::DescribeReply(std::uint8_t byte) {
+    if (m_nRecordLength == 0 && byte != protocol::kRecordStart) {
+        if (protocol::IsAck(byte)) return "acknowledgement";
+        const int slot = protocol::SlotReport(byte);
+        if (slot >= 0) return format("slot report %d", slot + 1);
+        return "stray byte";
+    }
+    m_record[m_nRecordLength++] = byte;
+    if (m_nRecordLength < m_record.size()) return {};
+    m_nRecordLength = 0;
+    if (!protocol::IsValidRecord(m_record)) return "spoilt status record";
+    const protocol::SStatusRecord r = protocol::DecodeRecord(m_record);
+    m_nWaveCode = r.nCode;
+    const frequency::SDecoded d = frequency::Decode(r.nCode, r.nHigh, r.nMiddle, r.nLow);
+    return format(
+        "status record: %s, %s (%.15g %s), amplitude level %u, offset level %u, "
+        "filter %s, memory %d",
+        waveName(r.nWave).c_str(), describeWord(r.nCode, r.nHigh, r.nMiddle, r.nLow).c_str(),
+        d.dEditFrequency, r.bSerial ? "Bd" : "Hz", static_cast<unsigned>(r.nAmplitudeLevel),
+        static_cast<unsigned>(r.nOffsetLevel), filterName(r.nFilter).c_str(), r.nMemory + 1);
+}
