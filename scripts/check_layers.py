@@ -8,7 +8,8 @@ import pathlib
 import re
 import sys
 
-# What each layer of src/ may include besides itself; "link/port.h" is the pure port interface.
+# What each layer of src/ may include besides itself; a header name allows that header alone
+# ("link/port.h" is the pure port interface).
 USES = {
     "framework": set(),
     "res": {"framework"},
@@ -16,7 +17,8 @@ USES = {
     "ui": {"framework", "res", "generator"},
     "link": {"framework"},
     "qt": {"framework", "res"},
-    "ctl": {"framework", "res", "generator", "link"},
+    # The command line shares the panel's settings store, which needs Qt Core alone.
+    "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h"},
     "app": {"framework", "res", "generator", "ui", "link", "qt"},
 }
 PURE = {"framework", "res", "generator", "ui"}

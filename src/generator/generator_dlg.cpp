@@ -7,6 +7,7 @@
 #include "framework/si_value.h"
 #include "generator/frequency.h"
 #include "generator/levels.h"
+#include "generator/settings_names.h"
 #include "generator/setup_runner.h"
 #include "link/port.h"
 #include "res/resource.h"
@@ -14,11 +15,11 @@
 
 namespace {
 
-constexpr const char* kSection = "Kolvane";
-constexpr const char* kPortEntry = "Port";
-constexpr const char* kSerialCharEntry = "SentChar";
-constexpr int kDefaultPort = 1;
-constexpr int kDefaultSerialChar = 'A';
+using settings::kDefaultPort;
+using settings::kDefaultSerialChar;
+using settings::kPortEntry;
+using settings::kSection;
+using settings::kSerialCharEntry;
 constexpr double kStartFrequency = 1000.0;
 constexpr const char* kStartFrequencyText = "1000";
 constexpr int kSliderTickFreq = 32;

@@ -1,5 +1,7 @@
 #include "link/port_names.h"
 
+#include "framework/profile_store.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -9,6 +11,7 @@ constexpr int kFirstDeviceIndex = 1;
 constexpr std::string_view kDevicePrefix = "/dev/ttyUSB";
 constexpr int kFirstDeviceIndex = 0;  // USB adapters count from ttyUSB0
 #endif
+constexpr std::string_view kPortsSection = "Ports";
 
 }  // namespace
 
@@ -21,4 +24,10 @@ std::string PortDeviceName(int nPort, std::string_view configuredDevice) {
 #endif
     const int nIndex = nPort - kFirstPortNumber + kFirstDeviceIndex;
     return std::string(kDevicePrefix) + std::to_string(nIndex);
+}
+
+std::string ConfiguredPortDevice(int nPort, IProfileStore& store) {
+    const std::string configured =
+        store.GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
+    return PortDeviceName(nPort, configured);
 }

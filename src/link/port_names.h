@@ -13,3 +13,9 @@ inline constexpr int kLastPortNumber = 20;
 // device when there is one (a path under /dev, a /dev/serial/by-id link, a pseudo-terminal),
 // otherwise /dev/ttyUSB(n-1).
 std::string PortDeviceName(int nPort, std::string_view configuredDevice);
+
+class IProfileStore;
+
+// The device of port nPort as the settings name it: the value "COMn" of the section "Ports"
+// when there is one, otherwise as PortDeviceName gives it.
+std::string ConfiguredPortDevice(int nPort, IProfileStore& store);

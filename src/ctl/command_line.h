@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ctl/ctl_command.h"
+
+// Reads the command line (the arguments after the program name) into options. Every value is
+// checked here, so that a faulty command line sends nothing. decimalPoint is the locale's
+// separator: a comma counts as one only where it is ','. False with a message in error.
+bool ParseCtlCommandLine(std::span<const std::string> args, char decimalPoint, SCtlOptions& options,
+                         std::string& error);
+
+// The text of --help.
+std::string_view CtlUsage();

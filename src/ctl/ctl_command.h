@@ -1,0 +1,39 @@
+#pragma once
+
+// What one run of kolvane-ctl is asked to do: its options and its commands in order, every value
+// already checked and converted to what goes on the wire.
+
+#include <string>
+#include <vector>
+
+enum class ECtlCommand { Status, Wave, Frequency, Amplitude, Offset, Filter, Recall, Save, Sweep };
+
+struct SSweep {
+    double dStart = 0.0;
+    double dStop = 0.0;
+    int nSteps = 0;      // frequency commands in all, START and STOP among them
+    double dStep = 0.0;  // with --step: the step (a factor with --log); 0 with --steps
+    bool bLog = false;   // geometric instead of linear
+    int nDwellMs = 0;    // after each acknowledgement
+};
+
+struct SCtlCommand {
+    ECtlCommand eKind = ECtlCommand::Status;
+    int nValue = 0;       // wave index, level byte, filter index or memory slot 0..7
+    double dValue = 0.0;  // frequency
+    SSweep sweep;
+};
+
+struct SCtlOptions {
+    std::string strPort;  // a port number 1..20, a device path, or empty: the stored port
+    int nTimeoutMs = 1000;
+    bool bJson = false;
+    bool bTrace = false;
+    bool bVerify = false;
+    bool bHelp = false;
+    bool bVersion = false;
+    std::vector<SCtlCommand> commands;
+};
+
+// The frequencies of a sweep, in order.
+std::vector<double> SweepPoints(const SSweep& sweep);

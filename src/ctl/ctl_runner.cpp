@@ -1,0 +1,287 @@
+#include "ctl/ctl_runner.h"
+
+#include <array>
+
+#include "framework/number_text.h"
+#include "generator/frequency.h"
+#include "generator/levels.h"
+#include "link/port.h"
+
+namespace {
+
+constexpr std::uint32_t kWordMask = 0xFFFFFF;
+
+bool needsState(ECtlCommand eKind) {
+    return eKind == ECtlCommand::Wave || eKind == ECtlCommand::Frequency ||
+           eKind == ECtlCommand::Sweep;
+}
+
+protocol::SCommand singleByte(std::uint8_t byte) {
+    protocol::SCommand command;
+    command.bytes[0] = byte;
+    command.nCount = 1;
+    return command;
+}
+
+std::uint32_t recordWord(const protocol::SStatusRecord& record) {
+    return (static_cast<std::uint32_t>(record.nHigh) << 16) |
+           (static_cast<std::uint32_t>(record.nMiddle) << 8) | record.nLow;
+}
+
+}  // namespace
+
+CCtlRunner::CCtlRunner(IPort& port, const SCtlOptions& options, int nSerialChar, SEnvironment env)
+    : m_port(port), m_options(options), m_env(std::move(env)) {
+    m_state.nSerialChar = nSerialChar;
+}
+
+int CCtlRunner::Run() {
+    if (m_options.bJson) {
+        if (const int status = ReadStatus(); status != kExitDone) return status;
+    }
+    for (const SCtlCommand& command : m_options.commands) {
+        if (m_env.interrupted && m_env.interrupted()) return kExitInterrupted;
+        if (needsState(command.eKind) && !m_state.bKnown) {
+            if (const int status = ReadStatus(); status != kExitDone) return status;
+        }
+        if (const int status = RunCommand(command); status != kExitDone) return status;
+    }
+    if (m_options.bVerify) {
+        if (const int status = Verify(); status != kExitDone) return status;
+    }
+    if (m_options.bJson) m_env.out(StatusJson(m_state));
+    return kExitDone;
+}
+
+int CCtlRunner::RunCommand(const SCtlCommand& command) {
+    int status = kExitDone;
+    switch (command.eKind) {
+        case ECtlCommand::Status:
+            status = ReadStatus();
+            if (status == kExitDone) Print(StatusText(m_state));
+            return status;
+        case ECtlCommand::Wave: {
+            // What the panel's radio sends: the wave, then the committed frequency converted.
+            const int wave = command.nValue;
+            const double value = frequency::ValueForWave(wave, m_state.dFrequency);
+            const frequency::SConversion c = frequency::Convert(wave, value, m_state.nSerialChar);
+            status = Send(
+                {singleByte(protocol::WaveSelectByte(wave)), protocol::FrequencyCommand(c.nWord)});
+            if (status != kExitDone) return status;
+            m_state.nWave = wave;
+            m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
+            m_sent.nWave = wave;
+            m_sent.nWord = c.nWord;
+            Print("wave: " + WaveCaption(wave) + "\nfrequency: " + ShownFrequency(m_state) + "\n");
+            return kExitDone;
+        }
+        case ECtlCommand::Frequency:
+            return SendFrequency(command.dValue, true);
+        case ECtlCommand::Amplitude: {
+            const auto level = static_cast<std::uint8_t>(command.nValue);
+            status = Send({protocol::AmplitudeCommand(level)});
+            if (status != kExitDone) return status;
+            m_state.nAmplitudeLevel = level;
+            m_sent.nAmplitude = level;
+            Print("amplitude: " + ShownAmplitude(level) + "\n");
+            return kExitDone;
+        }
+        case ECtlCommand::Offset: {
+            const auto level = static_cast<std::uint8_t>(command.nValue);
+            status = Send({protocol::OffsetCommand(level)});
+            if (status != kExitDone) return status;
+            m_state.nOffsetLevel = level;
+            m_sent.nOffset = level;
+            Print("offset: " + ShownOffset(level) + "\n");
+            return kExitDone;
+        }
+        case ECtlCommand::Filter:
+            status = Send({protocol::FilterCommand(command.nValue)});
+            if (status != kExitDone) return status;
+            m_state.nFilter = command.nValue;
+            m_sent.nFilter = command.nValue;
+            Print("filter: " + FilterCaption(command.nValue) + "\n");
+            return kExitDone;
+        case ECtlCommand::Recall:
+            status = Send({singleByte(protocol::MemorySelectByte(command.nValue))});
+            if (status == kExitDone) status = ReadStatus();
+            if (status != kExitDone) return status;
+            m_sent.nMemory = command.nValue;
+            Print(StatusText(m_state));
+            return kExitDone;
+        case ECtlCommand::Save:
+            status = Send({protocol::MemorySaveCommand(command.nValue)});
+            if (status == kExitDone)
+                Print("saved: memory " + std::to_string(command.nValue + 1) + "\n");
+            return status;
+        case ECtlCommand::Sweep:
+            return Sweep(command.sweep);
+    }
+    return kExitUsage;
+}
+
+// As Set sends it: the value is committed, converted for the waveform, and shown as converted.
+int CCtlRunner::SendFrequency(double value, bool bPrint) {
+    const double committed = frequency::ValueForWave(m_state.nWave, value);
+    const frequency::SConversion c =
+        frequency::Convert(m_state.nWave, committed, m_state.nSerialChar);
+    if (const int status = Send({protocol::FrequencyCommand(c.nWord)}); status != kExitDone) {
+        return status;
+    }
+    m_state.dFrequency = committed;
+    m_state.dShown = c.dValue;
+    m_sent.nWord = c.nWord;
+    if (bPrint) Print("frequency: " + ShownFrequency(m_state) + "\n");
+    return kExitDone;
+}
+
+int CCtlRunner::Sweep(const SSweep& sweep) {
+    const std::vector<double> points = SweepPoints(sweep);
+    const int nSteps = static_cast<int>(points.size());
+    for (int i = 0; i < nSteps; ++i) {
+        if (m_env.interrupted && m_env.interrupted()) {
+            if (m_env.progress) m_env.progress("\n");
+            m_env.err("kolvane-ctl: interrupted after step " + std::to_string(i) + " of " +
+                      std::to_string(nSteps) + "\n");
+            return kExitInterrupted;
+        }
+        if (const int status = SendFrequency(points[static_cast<std::size_t>(i)], false);
+            status != kExitDone) {
+            return status;
+        }
+        ShowProgress(i + 1, nSteps);
+        if (sweep.nDwellMs > 0 && m_env.sleepMs) m_env.sleepMs(sweep.nDwellMs);
+    }
+    if (m_env.progress) m_env.progress("\n");
+    Print("sweep: " + std::to_string(nSteps) +
+          " steps, last frequency: " + ShownFrequency(m_state) + "\n");
+    return kExitDone;
+}
+
+void CCtlRunner::ShowProgress(int nStep, int nSteps) {
+    if (!m_env.progress) return;
+    m_env.progress("\rsweep " + std::to_string(nStep) + "/" + std::to_string(nSteps) + ": " +
+                   ShownFrequency(m_state) + "   ");
+}
+
+// Compares a fresh status record with what this run sent.
+int CCtlRunner::Verify() {
+    const SGeneratorState before = m_state;
+    protocol::SStatusRecord record;
+    m_port.DropPending();
+    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    if (const int status = CollectRecord(record); status != kExitDone) return status;
+    std::string faults;
+    const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
+        if (bSent && !bTaken)
+            faults += "kolvane-ctl: the generator did not take the " + what + "\n";
+    };
+    const std::uint32_t word = recordWord(record);
+    check(m_sent.nWave.has_value(), record.nWave == m_sent.nWave.value_or(0),
+          "waveform " + WaveCaption(m_sent.nWave.value_or(0)) + " (it reports " +
+              WaveCaption(record.nWave) + ")");
+    check(m_sent.nWord.has_value(),
+          word == (static_cast<std::uint32_t>(m_sent.nWord.value_or(0)) & kWordMask),
+          "frequency word (sent " + std::to_string(m_sent.nWord.value_or(0) & kWordMask) +
+              ", it reports " + std::to_string(word) + ")");
+    check(m_sent.nAmplitude.has_value(), record.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
+          "amplitude " + ShownAmplitude(m_sent.nAmplitude.value_or(0)) + " (it reports " +
+              ShownAmplitude(record.nAmplitudeLevel) + ")");
+    check(m_sent.nOffset.has_value(), record.nOffsetLevel == m_sent.nOffset.value_or(0),
+          "offset " + ShownOffset(m_sent.nOffset.value_or(0)) + " (it reports " +
+              ShownOffset(record.nOffsetLevel) + ")");
+    check(m_sent.nFilter.has_value(), record.nFilter == m_sent.nFilter.value_or(0),
+          "filter " + FilterCaption(m_sent.nFilter.value_or(0)) + " (it reports " +
+              FilterCaption(record.nFilter) + ")");
+    check(m_sent.nMemory.has_value(), record.nMemory == m_sent.nMemory.value_or(0),
+          "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
+              std::to_string(record.nMemory + 1) + ")");
+    m_state = before;
+    m_state.Apply(record);
+    if (faults.empty()) return kExitDone;
+    m_env.err(faults);
+    return kExitNotTaken;
+}
+
+int CCtlRunner::ReadStatus() {
+    m_port.DropPending();
+    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    protocol::SStatusRecord record;
+    const int status = CollectRecord(record);
+    if (status == kExitDone) m_state.Apply(record);
+    return status;
+}
+
+// The commands of one operation go out back to back, with no read in between.
+int CCtlRunner::Send(std::initializer_list<protocol::SCommand> commands) {
+    // An acknowledgement left over from the last operation would end this wait at once.
+    m_port.DropPending();
+    for (const protocol::SCommand& command : commands) {
+        const int nCount = command.nCount < 0 ? 0 : command.nCount;
+        for (std::size_t i = 0; i < command.bytes.size() && i < static_cast<std::size_t>(nCount);
+             ++i) {
+            m_port.WriteByte(static_cast<char>(command.bytes[i]));
+        }
+    }
+    return AwaitAck();
+}
+
+// The wait ends with a read whose last byte is the acknowledgement, as the panel counts it.
+int CCtlRunner::AwaitAck() {
+    const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
+    for (;;) {
+        const int nCount = ReadFor(deadline);
+        if (m_bLinkLost) return LinkLost();
+        if (nCount < 0) break;
+        if (nCount > 0 && protocol::IsAck(static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)))) {
+            return kExitDone;
+        }
+    }
+    m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement within " +
+              std::to_string(m_options.nTimeoutMs) + " ms\n");
+    return kExitNoAnswer;
+}
+
+// Bytes before the record's first byte (a late acknowledgement, a slot report) are passed over.
+int CCtlRunner::CollectRecord(protocol::SStatusRecord& record) {
+    std::array<std::uint8_t, protocol::kRecordLength> bytes{};
+    std::size_t nHeld = 0;
+    const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
+    while (nHeld < bytes.size()) {
+        const int nCount = ReadFor(deadline);
+        if (m_bLinkLost) return LinkLost();
+        if (nCount < 0) break;
+        for (int i = 0; i < nCount && nHeld < bytes.size(); ++i) {
+            const auto byte = static_cast<std::uint8_t>(m_port.GetByte(i));
+            if (nHeld == 0 && byte != protocol::kRecordStart) continue;
+            bytes[nHeld++] = byte;
+        }
+    }
+    if (nHeld == bytes.size() && protocol::IsValidRecord(bytes)) {
+        record = protocol::DecodeRecord(bytes);
+        return kExitDone;
+    }
+    m_env.err(std::string("kolvane-ctl: the generator did not answer: ") +
+              (nHeld == bytes.size() ? "its status record was spoilt" : "no status record") +
+              " within " + std::to_string(m_options.nTimeoutMs) + " ms\n");
+    return kExitNoAnswer;
+}
+
+// One read, waiting for its first byte until the deadline; -1 once the deadline has passed.
+int CCtlRunner::ReadFor(double deadlineMs) {
+    const double remaining = deadlineMs - m_env.nowMs();
+    if (!(remaining > 0.0)) return -1;
+    const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(remaining);
+    const int nCount = m_port.ReadWithin(nWaitMs);
+    if (m_port.GetState() == IPort::kStateNoPort) m_bLinkLost = true;
+    return nCount;
+}
+
+int CCtlRunner::LinkLost() {
+    m_env.err("kolvane-ctl: " + m_port.GetLastError() + "\n");
+    return kExitPort;
+}
+
+void CCtlRunner::Print(const std::string& text) {
+    if (!m_options.bJson) m_env.out(text);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ctl/ctl_command.h"
+#include "ctl/generator_state.h"
+
+class IPort;
+
+// Exit statuses of kolvane-ctl.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitNoAnswer = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPort = 3;
+inline constexpr int kExitNotTaken = 4;
+inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+
+// Runs the commands of one command line over an open port: each command's bytes, then the wait
+// for the generator's acknowledgement, read as it arrives.
+class CCtlRunner {
+public:
+    struct SEnvironment {
+        std::function<double()> nowMs;         // a steady clock
+        std::function<void(int nMs)> sleepMs;  // may end early when interrupted
+        std::function<bool()> interrupted;     // Ctrl-C: stop after the step in flight
+        std::function<void(std::string_view)> out;
+        std::function<void(std::string_view)> err;
+        std::function<void(std::string_view)> progress;  // null: no progress shown
+    };
+
+    CCtlRunner(IPort& port, const SCtlOptions& options, int nSerialChar, SEnvironment env);
+    int Run();
+
+private:
+    // What went out in this run, for --verify.
+    struct SSent {
+        std::optional<int> nWave;
+        std::optional<std::int32_t> nWord;
+        std::optional<std::uint8_t> nAmplitude, nOffset;
+        std::optional<int> nFilter, nMemory;
+    };
+
+    int RunCommand(const SCtlCommand& command);
+    int SendFrequency(double value, bool bPrint);
+    int Sweep(const SSweep& sweep);
+    int Verify();
+    int ReadStatus();
+    int Send(std::initializer_list<protocol::SCommand> commands);
+    int AwaitAck();
+    int CollectRecord(protocol::SStatusRecord& record);
+    int ReadFor(double deadlineMs);
+    int LinkLost();
+    void Print(const std::string& text);
+    void ShowProgress(int nStep, int nSteps);
+
+    IPort& m_port;
+    const SCtlOptions& m_options;
+    SEnvironment m_env;
+    SGeneratorState m_state;
+    SSent m_sent;
+    bool m_bLinkLost = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the command line knows of the generator: the status record it read, with what it has
+// sent since applied; and the text and JSON it shows of it, as the panel would show it.
+
+#include <cstdint>
+#include <string>
+
+#include "generator/protocol.h"
+
+struct SGeneratorState {
+    bool bKnown = false;      // a status record has been read
+    int nWave = 0;            // wave index
+    double dFrequency = 0.0;  // the committed value, unrounded (the panel's m_dFrequency)
+    double dShown = 0.0;      // what the frequency box shows
+    int nSerialChar = 'A';
+    std::uint8_t nAmplitudeLevel = 0;
+    std::uint8_t nOffsetLevel = 0;
+    int nFilter = 0;
+    int nMemory = 0;
+
+    // Takes every field of a valid record, as the panel's poll cycle applies it.
+    void Apply(const protocol::SStatusRecord& record);
+    bool IsSerial() const { return nWave >= protocol::kFirstSerialWave; }
+};
+
+std::string WaveCaption(int waveIndex);
+std::string FilterCaption(int filterIndex);
+// "999.996 Hz", "9600 Bd"
+std::string ShownFrequency(const SGeneratorState& state);
+// "3.30 V", "-1.00 V"
+std::string ShownAmplitude(std::uint8_t level);
+std::string ShownOffset(std::uint8_t level);
+// The lines of `status`, each ending in a newline.
+std::string StatusText(const SGeneratorState& state);
+// One JSON object, ending in a newline.
+std::string StatusJson(const SGeneratorState& state);

@@ -1,0 +1,137 @@
+// kolvane-ctl: the generator from the command line and from scripts.
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ctl/command_line.h"
+#include "ctl/ctl_runner.h"
+#include "framework/app_name.h"
+#include "generator/byte_trace.h"
+#include "generator/settings_names.h"
+#include "generator/traced_port.h"
+#include "link/port_names.h"
+#include "link/serial_port.h"
+#include "qt/qt_profile_store.h"
+
+namespace {
+
+constexpr std::string_view kCompany = "Brevkon";
+constexpr std::string_view kOwnSuffix = "-ctl";
+constexpr long kNanosPerMilli = 1000000;
+constexpr int kMillisPerSecond = 1000;
+
+volatile sig_atomic_t g_bInterrupted = 0;
+
+void onInterrupt(int) {
+    g_bInterrupted = 1;
+}
+
+// No SA_RESTART: a wait in progress ends, and the step in flight is finished from there.
+void catchInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = &onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A dwell that Ctrl-C cuts short.
+void sleepMs(int nMs) {
+    timespec wait{nMs / kMillisPerSecond, (nMs % kMillisPerSecond) * kNanosPerMilli};
+    while (nanosleep(&wait, &wait) != 0 && g_bInterrupted == 0) {
+    }
+}
+
+void write(std::FILE* pFile, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), pFile);
+    std::fflush(pFile);
+}
+
+// The panel's name, whose settings this program shares: kolvane-ctl reads kolvane's.
+std::string panelName(const char* pArgv0) {
+    std::string name = AppNameFromPath(pArgv0 ? pArgv0 : "kolvane-ctl");
+    if (name.ends_with(kOwnSuffix)) name.resize(name.size() - kOwnSuffix.size());
+    return name.empty() ? "kolvane" : name;
+}
+
+// The device of --port, or of the panel's stored port.
+std::string chosenDevice(const std::string& portArgument, CQtProfileStore& store) {
+    int nPort = 0;
+    if (!portArgument.empty() && (portArgument[0] < '0' || portArgument[0] > '9')) {
+        return portArgument;
+    }
+    nPort = portArgument.empty() ? store.GetProfileInt(settings::kSection, settings::kPortEntry,
+                                                       settings::kDefaultPort)
+                                 : std::stoi(portArgument);
+    return ConfiguredPortDevice(nPort, store);
+}
+
+int usage(const std::string& error) {
+    write(stderr, "kolvane-ctl: " + error + "\nTry 'kolvane-ctl --help'.\n");
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const char decimalPoint = QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.';
+    SCtlOptions options;
+    std::string error;
+    if (!ParseCtlCommandLine(args, decimalPoint, options, error)) return usage(error);
+    if (options.bHelp) {
+        write(stdout, CtlUsage());
+        return kExitDone;
+    }
+    if (options.bVersion) {
+        write(stdout, "kolvane-ctl " KOLVANE_VERSION "\n");
+        return kExitDone;
+    }
+
+    SetAppName(panelName(argc > 0 ? argv[0] : nullptr));
+    QCoreApplication::setOrganizationName(QString::fromUtf8(kCompany.data(), kCompany.size()));
+    QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
+    CQtProfileStore store;
+    const std::string device = chosenDevice(options.strPort, store);
+    const int nSerialChar = store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
+                                                settings::kDefaultSerialChar);
+
+    CSerialPort serial([device](int) { return device; },
+                       [](std::string_view text, std::string_view) {
+                           write(stderr, "kolvane-ctl: " + std::string(text) + "\n");
+                       });
+    serial.Open(settings::kDefaultPort);
+    if (serial.GetState() != IPort::kStateReady) {
+        const std::string reason = serial.GetLastError();
+        if (!reason.empty()) write(stderr, "kolvane-ctl: " + reason + "\n");
+        return kExitPort;
+    }
+
+    CByteTrace trace([](std::string_view line) { write(stderr, std::string(line) + "\n"); },
+                     &nowMs);
+    CTracedPort traced(serial, trace);
+    catchInterrupt();
+    CCtlRunner::SEnvironment env{
+        &nowMs,
+        &sleepMs,
+        [] { return g_bInterrupted != 0; },
+        [](std::string_view text) { write(stdout, text); },
+        [](std::string_view text) { write(stderr, text); },
+        nullptr,
+    };
+    if (::isatty(STDERR_FILENO) == 1) env.progress = [](std::string_view t) { write(stderr, t); };
+    IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
+    return CCtlRunner(port, options, nSerialChar, std::move(env)).Run();
+}
