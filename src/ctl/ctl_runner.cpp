@@ -36,9 +36,6 @@ CCtlRunner::CCtlRunner(IPort& port, const SCtlOptions& options, int nSerialChar,
 }
 
 int CCtlRunner::Run() {
-    if (m_options.bJson) {
-        if (const int status = ReadStatus(); status != kExitDone) return status;
-    }
     for (const SCtlCommand& command : m_options.commands) {
         if (m_env.interrupted && m_env.interrupted()) return kExitInterrupted;
         if (needsState(command.eKind) && !m_state.bKnown) {
@@ -46,78 +43,95 @@ int CCtlRunner::Run() {
         }
         if (const int status = RunCommand(command); status != kExitDone) return status;
     }
-    if (m_options.bVerify) {
-        if (const int status = Verify(); status != kExitDone) return status;
+    // JSON tells what the generator took, so it comes from a record read at the end.
+    if (m_options.bVerify || m_options.bJson) {
+        const int status = ReadBack();
+        if (m_options.bJson && status != kExitNoAnswer && status != kExitPort) {
+            m_env.out(StatusJson(m_state));
+        }
+        if (status != kExitDone) return status;
     }
-    if (m_options.bJson) m_env.out(StatusJson(m_state));
     return kExitDone;
 }
 
 int CCtlRunner::RunCommand(const SCtlCommand& command) {
-    int status = kExitDone;
     switch (command.eKind) {
-        case ECtlCommand::Status:
-            status = ReadStatus();
+        case ECtlCommand::Status: {
+            const int status = ReadStatus();
             if (status == kExitDone) Print(StatusText(m_state));
             return status;
-        case ECtlCommand::Wave: {
-            // What the panel's radio sends: the wave, then the committed frequency converted.
-            const int wave = command.nValue;
-            const double value = frequency::ValueForWave(wave, m_state.dFrequency);
-            const frequency::SConversion c = frequency::Convert(wave, value, m_state.nSerialChar);
-            status = Send(
-                {singleByte(protocol::WaveSelectByte(wave)), protocol::FrequencyCommand(c.nWord)});
-            if (status != kExitDone) return status;
-            m_state.nWave = wave;
-            m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
-            m_sent.nWave = wave;
-            m_sent.nWord = c.nWord;
-            Print("wave: " + WaveCaption(wave) + "\nfrequency: " + ShownFrequency(m_state) + "\n");
-            return kExitDone;
         }
+        case ECtlCommand::Wave:
+            return SelectWave(command.nValue);
         case ECtlCommand::Frequency:
             return SendFrequency(command.dValue, true);
-        case ECtlCommand::Amplitude: {
-            const auto level = static_cast<std::uint8_t>(command.nValue);
-            status = Send({protocol::AmplitudeCommand(level)});
-            if (status != kExitDone) return status;
-            m_state.nAmplitudeLevel = level;
-            m_sent.nAmplitude = level;
-            Print("amplitude: " + ShownAmplitude(level) + "\n");
-            return kExitDone;
-        }
-        case ECtlCommand::Offset: {
-            const auto level = static_cast<std::uint8_t>(command.nValue);
-            status = Send({protocol::OffsetCommand(level)});
-            if (status != kExitDone) return status;
-            m_state.nOffsetLevel = level;
-            m_sent.nOffset = level;
-            Print("offset: " + ShownOffset(level) + "\n");
-            return kExitDone;
-        }
+        case ECtlCommand::Amplitude:
+        case ECtlCommand::Offset:
+            return SetLevel(command.eKind, static_cast<std::uint8_t>(command.nValue));
         case ECtlCommand::Filter:
-            status = Send({protocol::FilterCommand(command.nValue)});
-            if (status != kExitDone) return status;
-            m_state.nFilter = command.nValue;
-            m_sent.nFilter = command.nValue;
-            Print("filter: " + FilterCaption(command.nValue) + "\n");
-            return kExitDone;
+            return SelectFilter(command.nValue);
         case ECtlCommand::Recall:
-            status = Send({singleByte(protocol::MemorySelectByte(command.nValue))});
-            if (status == kExitDone) status = ReadStatus();
-            if (status != kExitDone) return status;
-            m_sent.nMemory = command.nValue;
-            Print(StatusText(m_state));
-            return kExitDone;
+            return Recall(command.nValue);
         case ECtlCommand::Save:
-            status = Send({protocol::MemorySaveCommand(command.nValue)});
-            if (status == kExitDone)
-                Print("saved: memory " + std::to_string(command.nValue + 1) + "\n");
-            return status;
+            return Save(command.nValue);
         case ECtlCommand::Sweep:
             return Sweep(command.sweep);
     }
     return kExitUsage;
+}
+
+// What the panel's radio sends: the wave, then the committed frequency converted for it.
+int CCtlRunner::SelectWave(int wave) {
+    const double value = frequency::ValueForWave(wave, m_state.dFrequency);
+    const frequency::SConversion c = frequency::Convert(wave, value, m_state.nSerialChar);
+    const int status =
+        Send({singleByte(protocol::WaveSelectByte(wave)), protocol::FrequencyCommand(c.nWord)});
+    if (status != kExitDone) return status;
+    m_state.nWave = wave;
+    m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
+    m_sent.nWave = wave;
+    m_sent.nWord = c.nWord;
+    Print("wave: " + WaveCaption(wave) + "\nfrequency: " + ShownFrequency(m_state) + "\n");
+    return kExitDone;
+}
+
+int CCtlRunner::SetLevel(ECtlCommand eKind, std::uint8_t level) {
+    const bool bAmplitude = eKind == ECtlCommand::Amplitude;
+    const int status =
+        Send({bAmplitude ? protocol::AmplitudeCommand(level) : protocol::OffsetCommand(level)});
+    if (status != kExitDone) return status;
+    (bAmplitude ? m_state.nAmplitudeLevel : m_state.nOffsetLevel) = level;
+    (bAmplitude ? m_sent.nAmplitude : m_sent.nOffset) = level;
+    Print(bAmplitude ? "amplitude: " + ShownAmplitude(level) + "\n"
+                     : "offset: " + ShownOffset(level) + "\n");
+    return kExitDone;
+}
+
+int CCtlRunner::SelectFilter(int filter) {
+    const int status = Send({protocol::FilterCommand(filter)});
+    if (status != kExitDone) return status;
+    m_state.nFilter = filter;
+    m_sent.nFilter = filter;
+    Print("filter: " + FilterCaption(filter) + "\n");
+    return kExitDone;
+}
+
+// As the memory radio: the select, its acknowledgement, then the slot's state.
+int CCtlRunner::Recall(int slot) {
+    int status = Send({singleByte(protocol::MemorySelectByte(slot))});
+    if (status == kExitDone) status = ReadStatus();
+    if (status != kExitDone) return status;
+    m_sent.nMemory = slot;
+    Print(StatusText(m_state));
+    return kExitDone;
+}
+
+int CCtlRunner::Save(int slot) {
+    const int status = Send({protocol::MemorySaveCommand(slot)});
+    // Whether the generator moves to the slot it stored is its own affair.
+    m_sent.nMemory.reset();
+    if (status == kExitDone) Print("saved: memory " + std::to_string(slot + 1) + "\n");
+    return status;
 }
 
 // As Set sends it: the value is committed, converted for the waveform, and shown as converted.
@@ -164,9 +178,8 @@ void CCtlRunner::ShowProgress(int nStep, int nSteps) {
                    ShownFrequency(m_state) + "   ");
 }
 
-// Compares a fresh status record with what this run sent.
-int CCtlRunner::Verify() {
-    const SGeneratorState before = m_state;
+// Reads the state at the end and compares it with what this run sent.
+int CCtlRunner::ReadBack() {
     protocol::SStatusRecord record;
     m_port.DropPending();
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
@@ -196,9 +209,8 @@ int CCtlRunner::Verify() {
     check(m_sent.nMemory.has_value(), record.nMemory == m_sent.nMemory.value_or(0),
           "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
               std::to_string(record.nMemory + 1) + ")");
-    m_state = before;
     m_state.Apply(record);
-    if (faults.empty()) return kExitDone;
+    if (faults.empty() || !m_options.bVerify) return kExitDone;
     m_env.err(faults);
     return kExitNotTaken;
 }

@@ -46,9 +46,15 @@ private:
     };
 
     int RunCommand(const SCtlCommand& command);
+    int SelectWave(int wave);
+    int SetLevel(ECtlCommand eKind, std::uint8_t level);
+    int SelectFilter(int filter);
+    int Recall(int slot);
+    int Save(int slot);
     int SendFrequency(double value, bool bPrint);
     int Sweep(const SSweep& sweep);
-    int Verify();
+    // The state at the end, compared with what was sent when --verify asks for it.
+    int ReadBack();
     int ReadStatus();
     int Send(std::initializer_list<protocol::SCommand> commands);
     int AwaitAck();

@@ -1,0 +1,304 @@
+// kolvane-ctl, the built program, against kolvane-sim: the bytes each command sends, its output,
+// and its exit status for every way a run can end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/serial_port.h"
+#include "tests/e2e/emulator_process.h"
+#include "tests/e2e/wait_limits.h"
+
+namespace {
+
+using Hex = std::vector<std::string>;
+
+struct SRun {
+    int nExit = -1;
+    std::string out;
+    std::string err;
+};
+
+class CtlProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_configHome.isValid()); }
+
+    // The panel's settings file, which kolvane-ctl reads too.
+    void WriteSettings(const QByteArray& text) {
+        ASSERT_TRUE(QDir().mkpath(m_configHome.path() + "/Brevkon"));
+        QFile file(m_configHome.path() + "/Brevkon/kolvane.conf");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    void StartCtl(QProcess& program, const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_configHome.path());
+        env.insert("LC_ALL", "C");
+        program.setProcessEnvironment(env);
+        program.start(KOLVANE_CTL_PATH, args);
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    }
+
+    SRun Run(const QStringList& args) {
+        QProcess program;
+        StartCtl(program, args);
+        return Finish(program);
+    }
+    // With the emulator's terminal as --port.
+    SRun RunOnSim(QStringList args) {
+        return Run(QStringList{"--port", m_pSim->LinkPath()} + args);
+    }
+
+    static SRun Finish(QProcess& program) {
+        SRun run;
+        if (!program.waitForFinished(kWaitMs)) return run;
+        run.nExit = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        run.out = program.readAllStandardOutput().toStdString();
+        run.err = program.readAllStandardError().toStdString();
+        return run;
+    }
+
+    // The bytes of every command the emulator has received, in hexadecimal, one per command.
+    Hex Received(std::size_t nExpected) {
+        m_pSim->WaitForCommands(nExpected);
+        Hex commands;
+        const std::string prefix = "kolvane-sim: < ";
+        std::size_t at = 0;
+        const std::string& log = m_pSim->Log();
+        while ((at = log.find(prefix, at)) != std::string::npos) {
+            at += prefix.size();
+            commands.push_back(log.substr(at, log.find("  ", at) - at));
+        }
+        return commands;
+    }
+
+    // A fresh emulator, in place of the one before.
+    bool StartSim(const QStringList& options = {}) {
+        m_pSim = std::make_unique<CEmulatorProcess>();
+        return m_pSim->Start(options);
+    }
+
+    QTemporaryDir m_configHome;
+    std::unique_ptr<CEmulatorProcess> m_pSim;
+};
+
+TEST_F(CtlProgramTest, SquareAtOneKilohertzAndThreePointThreeVolts) {
+    ASSERT_TRUE(StartSim());
+    const SRun run = RunOnSim({"wave", "square", "freq", "1k", "amp", "3.3"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_NE(run.out.find("frequency: 999.996 Hz\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("amplitude: 3.30 V\n"), std::string::npos) << run.out;
+    // The status record first, for the frequency that the wave select converts.
+    const Hex expected{"3F", "34", "53 00 16 EF", "53 00 16 F0", "56 AF"};
+    EXPECT_EQ(Received(expected.size()), expected);
+
+    const SRun status = RunOnSim({"status"});
+    EXPECT_EQ(status.nExit, 0);
+    EXPECT_EQ(status.out.substr(0, status.out.find("offset")),
+              "wave: Square\nfrequency: 999.996 Hz\namplitude: 3.30 V\n");
+}
+
+TEST_F(CtlProgramTest, EachCommandSendsWhatThePanelSends) {
+    struct Case {
+        QStringList args;
+        Hex bytes;  // after the status query where the command needs one
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"status"}, {"3F"}, "wave: Sinus\nfrequency: 999.901 Hz\n"},
+        {{"wave", "Saw inv."}, {"3F", "33", "53 FF EC 58"}, "wave: Saw inv.\n"},
+        {{"wave", "serial"}, {"3F", "36", "53 41 03 E8"}, "frequency: 999.901 Bd\n"},
+        {{"wave", "VIDEO"}, {"3F", "35", "53 01 99 99"}, "frequency: 15625 Hz\n"},
+        {{"freq", "9.6kBd"}, {"3F", "53 01 1B 1D"}, "frequency: 9599.92 Hz\n"},
+        {{"filter", "600 Hz"}, {"46 03"}, "filter: 600 Hz\n"},
+        {{"filter", "100k"}, {"46 01"}, "filter: 100 kHz\n"},
+        {{"amp", "4.81V"}, {"56 FF"}, "amplitude: 4.81 V\n"},
+        {{"offset", "-1"}, {"4F 35"}, "offset: -1.00 V\n"},
+        {{"offset", "0"}, {"4F 00"}, "offset: 0.00 V\n"},
+        {{"recall", "8"}, {"77", "3F"}, "memory: 8\n"},
+        {{"save", "3"}, {"62 5A A5 3C C3"}, "saved: memory 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_TRUE(StartSim({"--wave", "1", "--frequency-word", "7549"}));
+        const SRun run = RunOnSim(c.args);
+        EXPECT_EQ(run.nExit, 0) << run.err;
+        EXPECT_NE(run.out.find(c.output), std::string::npos) << run.out;
+        EXPECT_EQ(Received(c.bytes.size()), c.bytes);
+    }
+}
+
+TEST_F(CtlProgramTest, JsonIsOneObjectOfTheFinalStateAndNothingElse) {
+    ASSERT_TRUE(StartSim({"--filter", "2", "--slot", "3", "--offset", "53"}));
+    const SRun run = RunOnSim({"--json", "wave", "serial", "freq", "9600", "amp", "1"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+    QJsonParseError error{};
+    const QJsonObject json =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    EXPECT_EQ(json.value("wave").toString(), "Serial");
+    // What the generator took: a bit period of 104 us, as the panel shows it from a record.
+    EXPECT_EQ(json.value("frequency").toDouble(), 9615.38);
+    EXPECT_EQ(json.value("unit").toString(), "Bd");
+    EXPECT_EQ(json.value("amplitude").toDouble(), 1.0);
+    EXPECT_EQ(json.value("offset").toDouble(), -1.0);
+    EXPECT_EQ(json.value("filter").toString(), "8 kHz");
+    EXPECT_EQ(json.value("memory").toInt(), 4);
+    EXPECT_EQ(json.value("serial_char").toInt(), 'A');
+    EXPECT_EQ(json.size(), 8);
+}
+
+TEST_F(CtlProgramTest, SeveralCommandsRunInOrderAndVerifyFindsThemTaken) {
+    ASSERT_TRUE(StartSim());
+    const SRun run =
+        RunOnSim({"--verify", "filter", "8k", "recall", "3", "offset", "-1", "save", "4"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    const Hex expected{"46 02", "72", "3F", "4F 35", "63 5A A5 3C C3", "3F"};
+    EXPECT_EQ(Received(expected.size()), expected);
+    EXPECT_NE(run.out.find("memory: 3\n"), std::string::npos) << run.out;
+    EXPECT_LT(run.out.find("memory: 3\n"), run.out.find("offset: -1.00 V\n")) << run.out;
+}
+
+TEST_F(CtlProgramTest, SweepsStepFromStartToStopInclusive) {
+    struct Case {
+        QStringList args;
+        Hex bytes;
+    };
+    const Case cases[] = {
+        {{"sweep", "1k", "2k", "--steps", "3"}, {"53 00 16 F0", "53 00 22 68", "53 00 2D E0"}},
+        {{"sweep", "1k", "2k", "--step", "500"}, {"53 00 16 F0", "53 00 22 68", "53 00 2D E0"}},
+        {{"sweep", "2k", "1k", "--step", "600"}, {"53 00 2D E0", "53 00 20 1C", "53 00 16 F0"}},
+        {{"sweep", "100", "10k", "--steps", "3", "--log"},
+         {"53 00 02 4B", "53 00 16 F0", "53 00 E5 60"}},
+        {{"sweep", "100", "10k", "--log", "--step", "10", "--dwell", "1"},
+         {"53 00 02 4B", "53 00 16 F0", "53 00 E5 60"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_TRUE(StartSim({"--wave", "4"}));
+        const SRun run = RunOnSim(c.args);
+        EXPECT_EQ(run.nExit, 0) << run.err;
+        Hex expected{"3F"};
+        expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(Received(expected.size()), expected);
+        EXPECT_NE(run.out.find("sweep: 3 steps"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "") << "no progress when stderr is no terminal";
+    }
+}
+
+TEST_F(CtlProgramTest, InterruptedSweepEndsAfterTheStepInFlight) {
+    ASSERT_TRUE(StartSim({"--wave", "4"}));
+    QProcess program;
+    StartCtl(program, {"--port", m_pSim->LinkPath(), "sweep", "1k", "2k", "--steps", "1000",
+                       "--dwell", "20"});
+    ASSERT_TRUE(m_pSim->WaitForCommands(4));  // the query and three steps
+    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    const SRun run = Finish(program);
+    EXPECT_EQ(run.nExit, 130) << run.err;
+    EXPECT_NE(run.err.find("interrupted after step"), std::string::npos) << run.err;
+    EXPECT_LT(m_pSim->Count("status query"), 2);
+}
+
+TEST_F(CtlProgramTest, TraceShowsEveryByteWithItsTimeDirectionAndMeaning) {
+    ASSERT_TRUE(StartSim({"--wave", "1", "--frequency-word", "7549"}));
+    const SRun run = RunOnSim({"--trace", "freq", "1000", "filter", "8k"});
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    const QStringList lines = QString::fromStdString(run.err).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected{
+        "> ? status query",
+        "< D2 01 00 1D 7D 00 35 00 00 0A D3 status record: Sinus, word 7549 (999.901 Hz), "
+        "amplitude level 53, offset level 0, filter None, memory 1",
+        "> S 00 1D 7D frequency word 7549",
+        "< D3 acknowledgement",
+        "> F 02 filter 8 kHz",
+        "< D3 acknowledgement",
+    };
+    ASSERT_EQ(lines.size(), expected.size()) << run.err;
+    const QRegularExpression stamp("^\\d+\\.\\d{3} ");
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(stamp.match(lines[i]).hasMatch()) << lines[i].toStdString();
+        EXPECT_EQ(lines[i].section(' ', 1), expected[i]);
+    }
+}
+
+// Nothing reaches the generator when the command line is wrong: the emulator's first command is
+// the status query of the run that follows.
+TEST_F(CtlProgramTest, FaultyCommandLineExitsTwoAndSendsNothing) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings("[Ports]\nCOM1=" + m_pSim->LinkPath().toUtf8() + "\n");
+    const QStringList faulty[] = {
+        {"freq", "200k"},
+        {"freq", "0.1"},
+        {"freq", "1,5k"},
+        {"amp", "5"},
+        {"offset", "0.5"},
+        {"wave", "sawtooth"},
+        {"filter", "1k"},
+        {"recall", "9"},
+        {"save", "0"},
+        {"sweep", "1k", "2k"},
+        {"--port", "21", "status"},
+        {"status", "--bogus"},
+        {"frobnicate"},
+        {},
+        {"amp", "1", "freq"},
+    };
+    for (const QStringList& args : faulty) {
+        const SRun run = Run(args);
+        EXPECT_EQ(run.nExit, 2) << args.join(' ').toStdString();
+        EXPECT_NE(run.err.find("kolvane-ctl: "), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const SRun status = Run({"status"});
+    EXPECT_EQ(status.nExit, 0) << status.err;
+    EXPECT_EQ(Received(1), Hex{"3F"});
+}
+
+TEST_F(CtlProgramTest, PortIsChosenAsThePanelChoosesIt) {
+    ASSERT_TRUE(StartSim());
+    const QByteArray link = m_pSim->LinkPath().toUtf8();
+    WriteSettings("[Kolvane]\nPort=2\n\n[Ports]\nCOM2=" + link + "\nCOM3=" + link + "\n");
+    EXPECT_EQ(Run({"status"}).nExit, 0) << "the stored port";
+    EXPECT_EQ(Run({"--port", "3", "status"}).nExit, 0) << "a number, through [Ports]";
+    EXPECT_EQ(Run({"--port=" + m_pSim->TerminalPath(), "status"}).nExit, 0) << "a path";
+    EXPECT_EQ(Received(3), (Hex{"3F", "3F", "3F"}));
+}
+
+TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
+    ASSERT_TRUE(StartSim({"--silent"}));
+    const SRun silent = RunOnSim({"--timeout", "200", "amp", "1"});
+    EXPECT_EQ(silent.nExit, 1);
+    EXPECT_NE(silent.err.find("did not answer: no acknowledgement within 200 ms"),
+              std::string::npos)
+        << silent.err;
+    const SRun silentRecord = RunOnSim({"--timeout", "200", "status"});
+    EXPECT_EQ(silentRecord.nExit, 1);
+    EXPECT_NE(silentRecord.err.find("no status record"), std::string::npos) << silentRecord.err;
+
+    const SRun missing = Run({"--port", m_configHome.filePath("nothing"), "status"});
+    EXPECT_EQ(missing.nExit, 3);
+    EXPECT_NE(missing.err.find("No such device: "), std::string::npos) << missing.err;
+
+    // The port held as a running panel holds it.
+    CSerialPort panel([this](int) { return m_pSim->LinkPath().toStdString(); }, nullptr);
+    panel.Open(1);
+    ASSERT_EQ(panel.GetState(), IPort::kStateReady);
+    const SRun held = RunOnSim({"status"});
+    EXPECT_EQ(held.nExit, 3);
+    EXPECT_NE(held.err.find("is held by another program."), std::string::npos) << held.err;
+}
+
+}  // namespace
