@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kCompanyKey = "Brevkon";
-constexpr const char* kPortsSection = "Ports";
 
 // The link's warnings have no owner window: they may come before the main window exists.
 void showPortWarning(std::string_view text, std::string_view caption) {
@@ -68,9 +67,6 @@ IProfileStore& CGeneratorApp::Store() {
 }
 
 std::string CGeneratorApp::PortDevice(int nPort) {
-    std::string configured;
-    if (m_pStore) {
-        configured = Store().GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
-    }
-    return PortDeviceName(nPort, configured);
+    if (!m_pStore) return PortDeviceName(nPort, "");
+    return ConfiguredPortDevice(nPort, Store());
 }

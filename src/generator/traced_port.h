@@ -9,7 +9,7 @@ public:
     CTracedPort(IPort& port, CByteTrace& trace) : m_port(port), m_trace(trace) {}
 
     void Open(int nPort) override { m_port.Open(nPort); }
-    int GetState() const override { return m_port.GetState(); }
+    EState GetState() const override { return m_port.GetState(); }
     int Read() override { return Traced(m_port.Read(), false); }
     int ReadWithin(int nFirstWaitMs) override {
         return Traced(m_port.ReadWithin(nFirstWaitMs), false);

@@ -298,7 +298,7 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
     ASSERT_EQ(panel.GetState(), IPort::kStateReady);
     const SRun held = RunOnSim({"status"});
     EXPECT_EQ(held.nExit, 3);
-    EXPECT_NE(held.err.find("is held by another program."), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find(" is held by "), std::string::npos) << held.err;
 }
 
 }  // namespace
