@@ -35,9 +35,14 @@ CCommandLine::CCommandLine()
                            "number from %1 to %2, or a device path.")
                        .arg(kFirstPortNumber)
                        .arg(kLastPortNumber),
-                   "N|PATH") {
+                   "N|PATH"),
+      m_traceOption(QStringList{"trace"},
+                    "Write every byte written to and read from the port to FILE, with its time "
+                    "in milliseconds and its meaning.",
+                    "FILE") {
     m_parser.setApplicationDescription("Control panel of the serial function generator.");
     m_parser.addOption(m_portOption);
+    m_parser.addOption(m_traceOption);
 }
 
 void CCommandLine::Process(const QCoreApplication& app) {
@@ -47,6 +52,10 @@ void CCommandLine::Process(const QCoreApplication& app) {
     const QStringList extra = m_parser.positionalArguments();
     if (!extra.isEmpty()) Fail("Unexpected argument: " + extra.first());
     m_strPort = m_parser.value(m_portOption);
+    m_strTraceFile = m_parser.value(m_traceOption);
+    if (m_parser.isSet(m_traceOption) && m_strTraceFile.isEmpty()) {
+        Fail("--trace needs a file name.");
+    }
     if (m_parser.isSet(m_portOption) && !IsValidPortArgument(m_strPort)) {
         Fail(QString("--port takes a port number from %1 to %2, or a device path; not \"%3\".")
                  .arg(kFirstPortNumber)

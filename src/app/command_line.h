@@ -1,6 +1,6 @@
 #pragma once
 
-// What the command line asks of this run: --port, --help and --version (Qt's parser).
+// What the command line asks of this run: --port, --trace, --help and --version (Qt's parser).
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -21,6 +21,8 @@ public:
 
     // The --port value as given: a port number from 1 to 20 or a device path; empty without.
     QString Port() const { return m_strPort; }
+    // The --trace file: every byte of the link logged there; empty without.
+    QString TraceFile() const { return m_strTraceFile; }
 
 private:
     [[noreturn]] void Fail(const QString& text) const;
@@ -29,5 +31,7 @@ private:
     QCommandLineOption m_helpOption;
     QCommandLineOption m_versionOption;
     QCommandLineOption m_portOption;
+    QCommandLineOption m_traceOption;
     QString m_strPort;
+    QString m_strTraceFile;
 };

@@ -4,13 +4,18 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/run_port_store.h"
 #include "framework/app_name.h"
 #include "framework/si_value.h"
+#include "generator/byte_trace.h"
 #include "generator/generator_dlg.h"
+#include "generator/traced_port.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
 #include "qt/modal_run.h"
@@ -56,10 +61,44 @@ bool CGeneratorApp::InitInstance() {
     // The frequency box takes a decimal comma where the user's locale writes one.
     SetLocaleDecimalPoint(QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.');
 
+    IPort* pPort = OpenTrace(name.toStdString());
+    if (pPort == nullptr) {
+        m_nExitCode = 1;
+        return false;
+    }
+
     CSetupRunner setup;
-    CGeneratorDlg dlg(thePort, Store(), &setup);
+    CGeneratorDlg dlg(*pPort, Store(), &setup);
     RunTopLevel(dlg);
     return false;
+}
+
+IPort* CGeneratorApp::OpenTrace(const std::string& programName) {
+    if (m_strTraceFile.empty()) return &thePort;
+    m_pTraceFile.reset(std::fopen(m_strTraceFile.c_str(), "w"));
+    if (!m_pTraceFile) {
+        std::fprintf(stderr, "%s: cannot write the trace %s: %s.\n", programName.c_str(),
+                     m_strTraceFile.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    // A line at a time, so that the trace is whole up to the moment the program ends.
+    std::setvbuf(m_pTraceFile.get(), nullptr, _IOLBF, BUFSIZ);
+    std::FILE* pFile = m_pTraceFile.get();
+    m_pTrace = std::make_unique<CByteTrace>(
+        [pFile](std::string_view line) {
+            std::fprintf(pFile, "%.*s\n", static_cast<int>(line.size()), line.data());
+        },
+        [] {
+            using namespace std::chrono;
+            return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+        });
+    m_pTracedPort = std::make_unique<CTracedPort>(thePort, *m_pTrace);
+    return m_pTracedPort.get();
+}
+
+void CGeneratorApp::TraceNotice(std::string_view text) {
+    if (!m_pTraceFile) return;
+    std::fprintf(m_pTraceFile.get(), "# %.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 IProfileStore& CGeneratorApp::Store() {

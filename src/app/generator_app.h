@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
+class CByteTrace;
 class CSerialPort;
+class CTracedPort;
+class IPort;
 class IProfileStore;
 
 // The application object: names the settings store and runs the main window once.
@@ -17,15 +22,29 @@ public:
     std::string PortDevice(int nPort);
     // The port of the command line (a number or a device path), used for this run only.
     void SetPortArgument(std::string portArgument) { m_strPortArgument = std::move(portArgument); }
+    // Every byte of the link goes to this file, explained; "" for none.
+    void SetTraceFile(std::string path) { m_strTraceFile = std::move(path); }
+    // A line of the link's own in the trace, when there is one.
+    void TraceNotice(std::string_view text);
     // The process's exit status once InitInstance has returned.
     int ExitCode() const { return m_nExitCode; }
 
 private:
     IProfileStore& Store();
+    // The port the panel talks to: thePort, or thePort traced into the trace file.
+    IPort* OpenTrace(const std::string& programName);
+
+    struct SCloseFile {
+        void operator()(std::FILE* pFile) const { std::fclose(pFile); }
+    };
 
     std::unique_ptr<IProfileStore> m_pStore;
     std::unique_ptr<IProfileStore> m_pRunStore;  // the command line's port over m_pStore
     std::string m_strPortArgument;
+    std::string m_strTraceFile;
+    std::unique_ptr<std::FILE, SCloseFile> m_pTraceFile;
+    std::unique_ptr<CByteTrace> m_pTrace;
+    std::unique_ptr<CTracedPort> m_pTracedPort;
     int m_nExitCode = 0;
 };
 

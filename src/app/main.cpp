@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -37,10 +38,12 @@ int main(int argc, char** argv) {
     CCommandLine commandLine;
     commandLine.Process(app);
     theApp.SetPortArgument(commandLine.Port().toStdString());
-    // Until a trace is asked for, what the link does on its own goes to standard error.
+    // What the link does on its own goes to standard error, and to the trace when there is one.
     thePort.SetNoticeSink([](std::string_view text) {
         std::fprintf(stderr, "kolvane: %.*s\n", static_cast<int>(text.size()), text.data());
+        theApp.TraceNotice(text);
     });
+    theApp.SetTraceFile(QFile::encodeName(commandLine.TraceFile()).toStdString());
     EndOnTerminationSignals();
     theApp.InitInstance();
     return theApp.ExitCode();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -151,6 +152,11 @@ TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
         {{"--port"}, offscreen, 1, "Missing value after '--port'"},
         {{"--bogus"}, offscreen, 1, "Unknown option 'bogus'"},
         {{"extra"}, offscreen, 1, "Unexpected argument: extra"},
+        {{"--help"}, offscreen, 0, "--trace <FILE>"},
+        {{"--trace", "/nonexistent/dir/trace.log"},
+         offscreen,
+         1,
+         "cannot write the trace /nonexistent/dir/trace.log: No such file or directory"},
         {{}, noDisplay, 1, "no display found"},
         {{}, deadDisplay, 1, "no display found: DISPLAY=:4093 does not answer"},
     };
@@ -166,6 +172,40 @@ TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
         }
         EXPECT_FALSE(result.output.contains("Sanitizer")) << result.output.toStdString();
     }
+}
+
+// --trace FILE: the panel's own link, logged as kolvane-ctl --trace logs it.
+TEST(ProgramTest, TraceOptionLogsEveryByteOfTheLinkToItsFile) {
+    CEmulatorProcess sim;
+    ASSERT_TRUE(sim.Start({"--wave", "4", "--frequency-word", "5872"}));
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    ASSERT_TRUE(writeProgramSettings(configHome.path(), sim.LinkPath()));
+    const QString tracePath = configHome.filePath("link.trace");
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(KOLVANE_PROGRAM_PATH, {"--trace", tracePath});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    const auto traceText = [&] {
+        QFile file(tracePath);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return traceText().contains("status record"); }, kWaitMs))
+        << traceText().toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+
+    const QStringList lines = traceText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d{3} > \\? status query$").match(lines[0]).hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(
+        "< D2 04 00 16 F0 00 35 00 00 0A D3 status record: Square, word 5872 (999.996 Hz)"))
+        << lines[1].toStdString();
 }
 
 }  // namespace
