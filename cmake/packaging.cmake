@@ -1,5 +1,6 @@
-# Installation and the Debian package: the program and the emulator, the desktop entry and the
-# icon in every size that the icon theme looks for. `cpack -G DEB` in a build directory makes
+# Installation and the Debian package: the program, kolvane-ctl (installed from src/ctl with its
+# manual page and bash completion) and the emulator, the desktop entry and the icon in every size
+# that the icon theme looks for. `cpack -G DEB` in a build directory makes
 # the package; its dependencies come from the libraries the binaries link (dpkg-shlibdeps).
 include(GNUInstallDirs)
 
@@ -31,8 +32,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Kolvane sets waveform, frequency or bit rate, output filter, amplitude and"
     "offset of a small programmable function generator on a serial port, and"
-    "selects and stores its eight memory slots. kolvane-sim emulates the"
-    "generator on a pseudo-terminal.")
+    "selects and stores its eight memory slots. kolvane-ctl does the same from"
+    "the command line and from scripts, with sweeps and a byte trace."
+    "kolvane-sim emulates the generator on a pseudo-terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
