@@ -14,14 +14,15 @@ USES = {
     "framework": set(),
     "res": {"framework"},
     "generator": {"framework", "res", "link/port.h"},
-    "ui": {"framework", "res", "generator"},
-    "link": {"framework"},
+    "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
+    "ui": {"framework", "res", "generator", "devices", "link/port.h"},
+    "link": {"framework", "devices"},
     "qt": {"framework", "res"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
-    "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h"},
-    "app": {"framework", "res", "generator", "ui", "link", "qt"},
+    "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
+    "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
 }
-PURE = {"framework", "res", "generator", "ui"}
+PURE = {"framework", "res", "generator", "ui", "devices"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

@@ -61,3 +61,10 @@ std::string CRunPortStore::GetProfileString(std::string_view section, std::strin
     }
     return m_store.GetProfileString(section, entry, defaultValue);
 }
+
+bool CRunPortStore::WriteProfileString(std::string_view section, std::string_view entry,
+                                       std::string_view value) {
+    // A device chosen for the run's port takes its place in this run too.
+    if (section == kPortsSection && entry == PortsEntry(m_nPort)) m_strDevice.clear();
+    return m_store.WriteProfileString(section, entry, value);
+}

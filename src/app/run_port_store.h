@@ -23,6 +23,8 @@ public:
     bool WriteProfileInt(std::string_view section, std::string_view entry, int nValue) override;
     std::string GetProfileString(std::string_view section, std::string_view entry,
                                  std::string_view defaultValue) override;
+    bool WriteProfileString(std::string_view section, std::string_view entry,
+                            std::string_view value) override;
 
 private:
     IProfileStore& m_store;

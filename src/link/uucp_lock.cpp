@@ -131,10 +131,3 @@ SLockInfo ReadLock(std::string_view lockDirectory, std::string_view systemPath) 
 #endif
     return info;
 }
-
-std::string HolderText(const SLockInfo& info) {
-    if (info.nPid <= 0) return "held by another program";
-    const std::string pid = "pid " + std::to_string(info.nPid);
-    if (info.strCommand.empty()) return "held by " + pid;
-    return "held by " + info.strCommand + " (" + pid + ")";
-}

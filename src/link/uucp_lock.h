@@ -8,19 +8,7 @@
 #include <string>
 #include <string_view>
 
-enum class ELockState {
-    kNone,   // no lock file
-    kHeld,   // names a live process other than this one
-    kOwn,    // names this process
-    kStale,  // names no live process, or cannot be read as a pid
-};
-
-struct SLockInfo {
-    ELockState state = ELockState::kNone;
-    long nPid = 0;           // the pid it names, when it names one
-    std::string strCommand;  // the live holder's command name (/proc/PID/comm), when known
-    std::string strPath;     // the lock file
-};
+#include "devices/lock_info.h"
 
 // The pid of a lock file's text, or nothing when the text is no pid.
 std::optional<long> ParseLockPid(std::string_view text);
@@ -34,6 +22,3 @@ std::string LockFilePath(std::string_view lockDirectory, std::string_view system
 
 // Reads the lock of a device (its resolved path) in lockDirectory.
 SLockInfo ReadLock(std::string_view lockDirectory, std::string_view systemPath);
-
-// "held by sleep (pid 4711)", or "held by pid 4711" when the command name is unknown.
-std::string HolderText(const SLockInfo& info);

@@ -48,10 +48,20 @@ int CQtProfileStore::GetProfileInt(std::string_view section, std::string_view en
 // value; only a store that cannot be written, or a write that fails, counts as not landed.
 bool CQtProfileStore::WriteProfileInt(std::string_view section, std::string_view entry,
                                       int nValue) {
+    return WriteValue(section, entry, nValue);
+}
+
+bool CQtProfileStore::WriteProfileString(std::string_view section, std::string_view entry,
+                                         std::string_view value) {
+    return WriteValue(section, entry, ToQString(value));
+}
+
+bool CQtProfileStore::WriteValue(std::string_view section, std::string_view entry,
+                                 const QVariant& value) {
     const std::unique_ptr<QSettings> pSettings = Open();
     if (!pSettings->isWritable()) return false;
     pSettings->beginGroup(ToQString(section));
-    pSettings->setValue(ToQString(entry), nValue);
+    pSettings->setValue(ToQString(entry), value);
     pSettings->endGroup();
     pSettings->sync();
     return pSettings->status() != QSettings::AccessError;

@@ -23,6 +23,8 @@ public:
     bool WriteProfileInt(std::string_view section, std::string_view entry, int nValue) override;
     std::string GetProfileString(std::string_view section, std::string_view entry,
                                  std::string_view defaultValue) override;
+    bool WriteProfileString(std::string_view section, std::string_view entry,
+                            std::string_view value) override;
 
     // Where the settings live: a file path, or the registry path on Windows.
     QString Location() const;
@@ -32,6 +34,7 @@ private:
     // parse, a write that failed) says nothing wrong about the next.
     std::unique_ptr<QSettings> Open() const;
     QVariant Value(std::string_view section, std::string_view entry) const;
+    bool WriteValue(std::string_view section, std::string_view entry, const QVariant& value);
 
     QString m_iniPath;  // empty: the native store
 };

@@ -23,6 +23,12 @@ public:
         auto it = m_strings.find(Key(section, entry));
         return it == m_strings.end() ? std::string(defaultValue) : it->second;
     }
+    bool WriteProfileString(std::string_view section, std::string_view entry,
+                            std::string_view value) override {
+        ++m_nWrites;
+        m_strings[Key(section, entry)] = std::string(value);
+        return true;
+    }
     std::map<Key, int> m_ints;
     std::map<Key, std::string> m_strings;
     int m_nWrites = 0;

@@ -1,0 +1,119 @@
+#include "devices/generator_search.h"
+
+#include <span>
+
+#include "generator/protocol.h"
+
+CGeneratorSearch::CGeneratorSearch(std::vector<SSearchCandidate> candidates, IProbePorts& ports,
+                                   PanelAnswers panelAnswers, Clock clock)
+    : m_candidates(std::move(candidates)),
+      m_ports(ports),
+      m_panelAnswers(std::move(panelAnswers)),
+      m_clock(std::move(clock)) {
+    if (m_candidates.empty()) m_state = EState::kDone;
+}
+
+std::string CGeneratorSearch::PlanText() const {
+    std::string opened, left;
+    for (const SSearchCandidate& c : m_candidates) {
+        std::string& list = c.bHeld ? left : opened;
+        list += (list.empty() ? "" : ", ") + c.strDevice;
+    }
+    if (m_candidates.empty()) return "No device to ask.";
+    std::string text = opened.empty() ? "Opens nothing." : "Will open: " + opened + ".";
+    if (!left.empty()) text += " Held by another program, not opened: " + left + ".";
+    return text;
+}
+
+bool CGeneratorSearch::Step() {
+    switch (m_state) {
+        case EState::kNext:
+            StartCandidate();
+            break;
+        case EState::kWaitRecord:
+            WaitRecord();
+            break;
+        case EState::kWaitPanel:
+            if (m_panelAnswers && m_panelAnswers()) {
+                Finish(static_cast<int>(m_nCurrent));
+            } else if (m_clock() >= m_nDeadline) {
+                ++m_nCurrent;
+                m_state = EState::kNext;
+            }
+            break;
+        case EState::kDone:
+            break;
+    }
+    return IsRunning();
+}
+
+void CGeneratorSearch::StartCandidate() {
+    while (m_nCurrent < m_candidates.size() && m_candidates[m_nCurrent].bHeld) ++m_nCurrent;
+    if (m_nCurrent >= m_candidates.size()) return Finish(-1);
+    const SSearchCandidate& c = m_candidates[m_nCurrent];
+    m_nDeadline = m_clock() + kAnswerWaitMs;
+    if (c.bPanelPort) {
+        m_state = EState::kWaitPanel;
+        return;
+    }
+    m_pPort = m_ports.OpenDevice(c.strDevice);
+    if (!m_pPort) {
+        ++m_nCurrent;
+        return;  // the next step tries the next one
+    }
+    m_pPort->DropPending();  // bytes of somebody else's are no answer
+    m_pPort->WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_nReply = 0;
+    m_state = EState::kWaitRecord;
+}
+
+void CGeneratorSearch::WaitRecord() {
+    const int nCount = m_pPort->Read();
+    for (int i = 0; i < nCount && m_nReply < m_reply.size(); ++i) {
+        m_reply[m_nReply++] = static_cast<std::uint8_t>(m_pPort->GetByte(i));
+    }
+    if (HasRecord()) return Finish(static_cast<int>(m_nCurrent));
+    if (m_clock() < m_nDeadline && m_nReply < m_reply.size()) return;
+    m_pPort.reset();
+    ++m_nCurrent;
+    m_state = EState::kNext;
+}
+
+// A record anywhere in the reply: a generator may still be finishing an earlier answer.
+bool CGeneratorSearch::HasRecord() const {
+    const std::span<const std::uint8_t> reply(m_reply.data(), m_nReply);
+    for (std::size_t nStart = 0; nStart + protocol::kRecordLength <= reply.size(); ++nStart) {
+        if (protocol::IsValidRecord(reply.subspan(nStart).first<protocol::kRecordLength>())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CGeneratorSearch::Finish(int nFound) {
+    m_pPort.reset();
+    m_nFound = nFound;
+    m_state = EState::kDone;
+}
+
+void CGeneratorSearch::Cancel() {
+    if (!IsRunning()) return;
+    m_bCancelled = true;
+    Finish(-1);
+}
+
+const SSearchCandidate* CGeneratorSearch::Found() const {
+    if (m_nFound < 0 || static_cast<std::size_t>(m_nFound) >= m_candidates.size()) return nullptr;
+    return &m_candidates[static_cast<std::size_t>(m_nFound)];
+}
+
+std::string CGeneratorSearch::ProgressText() const {
+    if (m_bCancelled) return "Search cancelled.";
+    if (const SSearchCandidate* pFound = Found()) {
+        return "The generator answers on " + pFound->strDevice + ".";
+    }
+    if (!IsRunning()) return "No generator answered.";
+    if (m_nCurrent >= m_candidates.size()) return PlanText();
+    return "Asking " + m_candidates[m_nCurrent].strDevice + " (" + std::to_string(m_nCurrent + 1) +
+           " of " + std::to_string(m_candidates.size()) + ")...";
+}
