@@ -14,6 +14,7 @@ enum class EControlKind {
     Label,
     Trackbar,
     Icon,
+    ComboBox,  // a list to choose from that also takes a typed text
 };
 
 namespace ctlflag {

@@ -12,6 +12,8 @@ enum class EEvent {
     Clicked,          // a button's click
     ReleasedCapture,  // a slider let go of the mouse
     Timer,            // nParam: timer id
+    Changed,          // the user changed the text of an edit box
+    SelChanged,       // the user chose an entry of a combo box
 };
 
 struct SNotifyHeader {

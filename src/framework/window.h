@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDialog;
 
@@ -30,6 +31,12 @@ public:
     // Keyboard focus to the control with all of its text selected.
     virtual void FocusAndSelect(int nId) = 0;
     virtual void SetToolTip(int nId, std::string_view text) = 0;
+
+    // A combo box: its entries and the one chosen (-1: none, or a typed text). Its text is what
+    // it shows, chosen or typed.
+    virtual void SetComboItems(int nId, const std::vector<std::string>& items) = 0;
+    virtual int GetComboSelection(int nId) const = 0;
+    virtual void SetComboSelection(int nId, int nIndex) = 0;
 
     // One OK button, no icon; modal. EOwner::None: no owner window.
     virtual void MessageBox(std::string_view text, std::string_view caption, EOwner owner) = 0;

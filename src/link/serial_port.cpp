@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "devices/diagnosis.h"
 #include "link/port_names.h"
 #include "link/uucp_lock.h"
 
@@ -78,6 +79,17 @@ std::string OpenFailureText(const QSerialPort& port, const std::string& device,
             return device + " is held by another program.";
         default:
             return "Cannot open " + device + ": " + port.errorString().toStdString() + ".";
+    }
+}
+
+EOpenFailure FailureOf(const QSerialPort& port, const std::string& systemPath) {
+    switch (port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return EOpenFailure::kMissing;
+        case QSerialPort::PermissionError:
+            return IsAccessDenied(systemPath) ? EOpenFailure::kDenied : EOpenFailure::kBusy;
+        default:
+            return EOpenFailure::kOther;
     }
 }
 
@@ -164,6 +176,7 @@ bool CSerialPort::OpenDevice() {
     std::string systemPath;
     if (!ResolveDevicePath(m_strDevice, &systemPath)) {
         m_strLastError = "No such device: " + m_strDevice;
+        Diagnose(EOpenFailure::kMissing);
         return false;
     }
     if (!CheckLock(systemPath)) return false;
@@ -172,6 +185,7 @@ bool CSerialPort::OpenDevice() {
     pPort->setPortName(QString::fromStdString(systemPath));
     if (!pPort->open(QIODevice::ReadWrite)) {
         m_strLastError = OpenFailureText(*pPort, m_strDevice, systemPath);
+        Diagnose(FailureOf(*pPort, systemPath));
         return false;
     }
     // Inside an event loop Qt reads the port on its own; a failure there is checked on the next
@@ -216,6 +230,16 @@ bool CSerialPort::CheckLock(const std::string& systemPath) {
     }
     if (m_notice) m_notice("stale lock " + lock.strPath + " taken over (" + why + ")");
     return true;
+}
+
+// The reason in the user's words, with the fix where there is one; what the open said stays
+// when the diagnosis finds nothing more.
+void CSerialPort::Diagnose(EOpenFailure failure) {
+    if (!m_pProbe) return;
+    const std::vector<SSerialDevice> present =
+        m_pCatalog ? m_pCatalog->PresentDevices() : std::vector<SSerialDevice>();
+    std::string text = DiagnoseDevice(m_strDevice, failure, *m_pProbe, present);
+    if (!text.empty()) m_strLastError = std::move(text);
 }
 
 int CSerialPort::Configure() {

@@ -11,6 +11,10 @@
 
 #include "link/port.h"
 
+class ISystemProbe;
+class IDeviceCatalog;
+enum class EOpenFailure;
+
 class CSerialPort final : public IPort {
 public:
     using WarningSink = std::function<void(std::string_view text, std::string_view caption)>;
@@ -40,6 +44,12 @@ public:
     std::string GetLastError() const override { return m_strLastError; }
 
     void SetNoticeSink(NoticeSink notice) { m_notice = std::move(notice); }
+    // Where a failed open looks for the reason and what is present instead; without them the
+    // reason names the failure alone.
+    void SetDiagnosis(ISystemProbe* pProbe, IDeviceCatalog* pCatalog) {
+        m_pProbe = pProbe;
+        m_pCatalog = pCatalog;
+    }
     // The directory of the lock files; "" (the default) for the system's own.
     void SetLockDirectory(std::string directory) { m_strLockDirectory = std::move(directory); }
 
@@ -50,6 +60,7 @@ private:
     void CloseDevice();
     bool OpenDevice();
     bool CheckLock(const std::string& systemPath);
+    void Diagnose(EOpenFailure failure);
     int Configure();
     int ApplyTimeouts();
     int TakeBuffered(int nCount);
@@ -61,6 +72,8 @@ private:
     WarningSink m_warn;
     NoticeSink m_notice;
     std::string m_strLockDirectory;
+    ISystemProbe* m_pProbe = nullptr;
+    IDeviceCatalog* m_pCatalog = nullptr;
     std::unique_ptr<CImpl> m_pImpl;  // made by the first Open, when Qt is up
     std::string m_strDevice;         // the device as configured, for messages
     std::string m_strLastError;

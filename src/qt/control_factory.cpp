@@ -1,6 +1,7 @@
 #include "qt/control_factory.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,15 @@ QWidget* createEdit(const SControlTemplate& c, QWidget* pParent) {
 }
 
 // Program texts are never markup; '&' shows as itself, as a label without prefix needs.
+// Editable: a device path may be typed that the list does not hold.
+QWidget* createComboBox(const SControlTemplate& c, QWidget* pParent) {
+    auto* pCombo = new QComboBox(pParent);
+    pCombo->setEditable(true);
+    pCombo->setInsertPolicy(QComboBox::NoInsert);
+    pCombo->setEditText(ToQString(c.text));
+    return pCombo;
+}
+
 QWidget* createLabel(const SControlTemplate& c, QWidget* pParent) {
     auto* pLabel = new QLabel(ToQString(c.text), pParent);
     pLabel->setTextFormat(Qt::PlainText);
@@ -84,6 +94,8 @@ QWidget* createWidget(const SControlTemplate& c, QWidget* pParent) {
             return createTrackbar(c, pParent);
         case EControlKind::Icon:
             return new QLabel(pParent);
+        case EControlKind::ComboBox:
+            return createComboBox(c, pParent);
     }
     return nullptr;
 }
@@ -167,6 +179,7 @@ int NeededWidth(const QWidget& widget) {
 QString ControlText(const QWidget& widget) {
     if (auto* pButton = qobject_cast<const QAbstractButton*>(&widget)) return pButton->text();
     if (auto* pEdit = qobject_cast<const QLineEdit*>(&widget)) return pEdit->text();
+    if (auto* pCombo = qobject_cast<const QComboBox*>(&widget)) return pCombo->currentText();
     if (auto* pLabel = qobject_cast<const QLabel*>(&widget)) return pLabel->text();
     if (auto* pBox = qobject_cast<const QGroupBox*>(&widget)) return pBox->title();
     return widget.windowTitle();
@@ -175,6 +188,7 @@ QString ControlText(const QWidget& widget) {
 void SetControlText(QWidget& widget, const QString& text) {
     if (auto* pButton = qobject_cast<QAbstractButton*>(&widget)) return pButton->setText(text);
     if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) return pEdit->setText(text);
+    if (auto* pCombo = qobject_cast<QComboBox*>(&widget)) return pCombo->setEditText(text);
     if (auto* pLabel = qobject_cast<QLabel*>(&widget)) return pLabel->setText(text);
     if (auto* pBox = qobject_cast<QGroupBox*>(&widget)) return pBox->setTitle(text);
     widget.setWindowTitle(text);

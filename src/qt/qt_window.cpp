@@ -1,6 +1,7 @@
 #include "qt/qt_window.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +79,18 @@ void CQtWindow::FitUnitsToTexts() {
 }
 
 void CQtWindow::ConnectControl(int nId, QWidget& widget) {
+    if (auto* pCombo = qobject_cast<QComboBox*>(&widget)) {
+        connect(pCombo, &QComboBox::activated, this, [this, nId] {
+            Route(SEvent{EEvent::SelChanged, nId});
+        });
+        return;
+    }
+    if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) {
+        connect(pEdit, &QLineEdit::textEdited, this, [this, nId] {
+            Route(SEvent{EEvent::Changed, nId});
+        });
+        return;
+    }
     if (auto* pTrackbar = qobject_cast<CTrackbar*>(&widget)) {
         connect(pTrackbar, &CTrackbar::released, this, [this, nId] { OnSliderReleased(nId); });
         return;
@@ -271,6 +284,34 @@ void CQtWindow::FocusAndSelect(int nId) {
 
 void CQtWindow::SetToolTip(int nId, std::string_view text) {
     if (QWidget* pWidget = Control(nId)) pWidget->setToolTip(ToQString(text));
+}
+
+// The list changes without a signal to the dialog: only the user's choice is an event.
+void CQtWindow::SetComboItems(int nId, const std::vector<std::string>& items) {
+    auto* pCombo = ControlAs<QComboBox>(nId);
+    if (!pCombo) return;
+    const QSignalBlocker blocker(pCombo);
+    const QString text = pCombo->currentText();
+    pCombo->clear();
+    for (const std::string& item : items) pCombo->addItem(ToQString(item));
+    pCombo->setCurrentIndex(-1);
+    pCombo->setEditText(text);
+}
+
+int CQtWindow::GetComboSelection(int nId) const {
+    const auto* pCombo = ControlAs<QComboBox>(nId);
+    if (!pCombo || pCombo->currentIndex() < 0) return -1;
+    // A typed text that is no entry's leaves the index where it was: it is no choice.
+    return pCombo->currentText() == pCombo->itemText(pCombo->currentIndex())
+               ? pCombo->currentIndex()
+               : -1;
+}
+
+void CQtWindow::SetComboSelection(int nId, int nIndex) {
+    auto* pCombo = ControlAs<QComboBox>(nId);
+    if (!pCombo) return;
+    const QSignalBlocker blocker(pCombo);
+    pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : -1);
 }
 
 // ---- IWindow: the window

@@ -56,6 +56,9 @@ public:
     void SetSliderTickFreq(int nId, int nFreq) override;
     void FocusAndSelect(int nId) override;
     void SetToolTip(int nId, std::string_view text) override;
+    void SetComboItems(int nId, const std::vector<std::string>& items) override;
+    int GetComboSelection(int nId) const override;
+    void SetComboSelection(int nId, int nIndex) override;
     void MessageBox(std::string_view text, std::string_view caption, EOwner owner) override;
     unsigned SetTimer(unsigned nId, unsigned nPeriodMs) override;
     void KillTimer(unsigned nId) override;

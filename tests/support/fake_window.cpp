@@ -110,3 +110,30 @@ void CFakeWindow::Tick(int nTicks) {
         }
     }
 }
+
+void CFakeWindow::TypeLive(int nId, std::string text) {
+    Control(nId).text = std::move(text);
+    if (FindControl(m_template, nId) &&
+        FindControl(m_template, nId)->kind == EControlKind::ComboBox) {
+        Control(nId).nSelection = -1;
+    }
+    m_pDialog->OnEvent(SEvent{EEvent::Changed, nId});
+}
+
+void CFakeWindow::Choose(int nId, int nIndex) {
+    SetComboSelection(nId, nIndex);
+    m_pDialog->OnEvent(SEvent{EEvent::SelChanged, nId});
+}
+
+void CFakeWindow::SetComboItems(int nId, const std::vector<std::string>& items) {
+    SControl& control = Control(nId);
+    control.items = items;
+    control.nSelection = -1;
+}
+
+void CFakeWindow::SetComboSelection(int nId, int nIndex) {
+    SControl& control = Control(nId);
+    const bool bValid = nIndex >= 0 && static_cast<std::size_t>(nIndex) < control.items.size();
+    control.nSelection = bValid ? nIndex : -1;
+    if (bValid) control.text = control.items[static_cast<std::size_t>(nIndex)];
+}

@@ -18,6 +18,8 @@ public:
         bool bChecked = false;
         int nPos = 0, nMin = 0, nMax = 100, nTickFreq = 0;
         std::string toolTip;
+        std::vector<std::string> items;  // of a combo box
+        int nSelection = -1;
     };
     struct SMessage {
         std::string text, caption;
@@ -33,6 +35,10 @@ public:
 
     // The user's side.
     void Type(int nId, std::string text) { Control(nId).text = std::move(text); }
+    // Types as a user does: the dialog hears of every change.
+    void TypeLive(int nId, std::string text);
+    // Chooses entry nIndex of a combo box.
+    void Choose(int nId, int nIndex);
     void ClickRadio(int nId);  // selects it alone in its group, then routes the click
     void Click(int nId);       // routes a button click (IDOK / IDCANCEL as the base does)
     void ReleaseSlider(int nId, int nPos);
@@ -50,6 +56,9 @@ public:
     void SetSliderTickFreq(int nId, int nFreq) override { Control(nId).nTickFreq = nFreq; }
     void FocusAndSelect(int nId) override;
     void SetToolTip(int nId, std::string_view text) override { Control(nId).toolTip = text; }
+    void SetComboItems(int nId, const std::vector<std::string>& items) override;
+    int GetComboSelection(int nId) const override { return Control(nId).nSelection; }
+    void SetComboSelection(int nId, int nIndex) override;
     void MessageBox(std::string_view text, std::string_view caption, EOwner owner) override;
     unsigned SetTimer(unsigned nId, unsigned nPeriodMs) override;
     void KillTimer(unsigned nId) override { m_timers.erase(nId); }
