@@ -18,6 +18,7 @@
 #include "generator/traced_port.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
+#include "link/system_devices.h"
 #include "qt/modal_run.h"
 #include "qt/qt_profile_store.h"
 #include "qt/run_top_level.h"
@@ -67,9 +68,15 @@ bool CGeneratorApp::InitInstance() {
         return false;
     }
 
+    // A port that cannot be used says why, with the fix where there is one.
+    CHostSystem host;
+    CSystemDeviceCatalog catalog;
+    thePort.SetDiagnosis(&host, &catalog);
+
     CSetupRunner setup;
     CGeneratorDlg dlg(*pPort, Store(), &setup);
     RunTopLevel(dlg);
+    thePort.SetDiagnosis(nullptr, nullptr);
     return false;
 }
 

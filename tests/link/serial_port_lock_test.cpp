@@ -18,6 +18,7 @@
 #include "link/serial_port.h"
 #include "link/uucp_lock.h"
 #include "tests/link/pty_pair.h"
+#include "tests/support/fake_system.h"
 
 extern char** environ;
 
@@ -159,6 +160,24 @@ TEST_F(SerialPortLock, StaleLockIsTakenOver) {
 TEST(LockFilePathTest, NamesTheDeviceAsSerialProgramsDo) {
     EXPECT_EQ(LockFilePath("/run/lock", "/dev/ttyUSB0"), "/run/lock/LCK..ttyUSB0");
     EXPECT_EQ(LockFilePath("/run/lock", "/dev/pts/7"), "/run/lock/LCK..pts_7");
+}
+
+}  // namespace
+
+namespace {
+
+// With the system's seam the reason of a failed open is the diagnosis, fix included.
+TEST(SerialPortDiagnosisTest, AFailedOpenSaysWhyInTheUsersWords) {
+    CFakeSystemProbe probe;
+    CFakeCatalog catalog;
+    catalog.m_devices.push_back({"/dev/ttyACM0", "", "", "Arduino Uno", "", "", 0x2341, 0x43});
+    CSerialPort port([](int) { return std::string("/dev/kolvane-no-such-port"); }, nullptr);
+    port.SetDiagnosis(&probe, &catalog);
+    port.Open(1);
+    EXPECT_EQ(port.GetState(), IPort::kStateNoPort);
+    EXPECT_EQ(port.GetLastError(),
+              "No such device: /dev/kolvane-no-such-port. Present: /dev/ttyACM0 (Arduino Uno "
+              "(2341:0043)).");
 }
 
 }  // namespace

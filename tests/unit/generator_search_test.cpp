@@ -31,7 +31,7 @@ private:
     public:
         explicit CPortView(CFakePort& port) : m_port(port) {}
         void Open(int nPort) override { m_port.Open(nPort); }
-        int GetState() const override { return m_port.GetState(); }
+        EState GetState() const override { return m_port.GetState(); }
         int Read() override { return m_port.Read(); }
         char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
         void WriteByte(char byte) override { m_port.WriteByte(byte); }
