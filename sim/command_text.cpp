@@ -11,6 +11,8 @@ namespace {
 constexpr double kWordSteps = 16777216.0;  // 2^24: the tuning word counts these of the clock
 constexpr double kMicrosecondsPerSecond = 1000000.0;
 constexpr std::size_t kLineSize = 160;
+// The device's reference clock for each periodic wave, in Hz, known here independently of the
+// panel's like the rest of the wire.
 constexpr double kSineClock = 2222222.0;  // also the triangle's
 constexpr double kSawClock = 3333333.0;
 constexpr double kSquareClock = 2857142.8;

@@ -10,16 +10,24 @@ namespace frequency {
 
 namespace {
 
+// 2^63: the first magnitude that no longer fits a 64-bit integer.
 constexpr double kTwoPow63 = 9223372036854775808.0;
-constexpr double kSinusClock = 2222222.0;
-constexpr double kSawClock = 3333333.0;
+// The generator's reference clock for each periodic waveform, in Hz: the tuning word counts
+// 2^24-ths of it. 2857142.8 is the double nearest to that decimal.
+constexpr double kSinusClock = 2222222.0;  // sinus and triangle
+constexpr double kSawClock = 3333333.0;    // both saws
 constexpr double kSquareClock = 2857142.8;
 constexpr double kVideoClock = 2500000.0;
+// Serial waveforms carry their bit period in microseconds.
 constexpr double kMicrosPerSecond = 1000000.0;
+// The smallest magnitude of a tuning word: a conversion that comes out lower is raised to it.
 constexpr std::int32_t kMinWord = 2;
+// The word is 24 bits wide, two's complement: bit 23 is its sign.
 constexpr std::uint32_t kWordSignBit = 0x800000;
-constexpr std::uint32_t kWordModulus = 0x1000000;
+constexpr std::uint32_t kWordModulus = 0x1000000;  // 2^24
+// The low 16 bits of a serial waveform's word: its bit period.
 constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
+// Weights of the record's high and middle word bytes.
 constexpr std::uint32_t kHighWeight = 65536, kMiddleWeight = 256;
 
 // Saw inv. converts with the negative clock, so its word comes out negative,
@@ -72,6 +80,7 @@ SConversion convertPeriodic(int waveIndex, double editValue) {
     return SConversion{word, RoundForDisplay(value), 1};
 }
 
+// Five decimals up to 10, one fewer for each decade above, none above 100000.
 double displayScale(double value) {
     constexpr std::array<double, 5> kThresholds{10.0, 100.0, 1000.0, 10000.0, 100000.0};
     constexpr double kFinestScale = 100000.0;

@@ -7,8 +7,11 @@
 
 namespace frequency {
 
+// The tuning word counts 2^24-ths of the waveform's reference clock.
 inline constexpr double kTwoPow24 = 16777216.0;
+// B/W Video runs at the line frequency of the video signal, whatever its word says, in Hz.
 inline constexpr double kVideoFrequency = 15625.0;
+// Bit rates the serial waveforms accept, in Bd; a rate above the maximum becomes the clamped one.
 inline constexpr double kMinBitRate = 20.0, kMaxBitRate = 116000.0, kClampedBitRate = 115200.0;
 // What the frequency box accepts, in Hz or Bd.
 inline constexpr double kMinEditFrequency = 0.2, kMaxEditFrequency = 150000.0;

@@ -20,9 +20,13 @@ using settings::kDefaultSerialChar;
 using settings::kPortEntry;
 using settings::kSection;
 using settings::kSerialCharEntry;
+
+// The box's value until the first status record replaces it.
 constexpr double kStartFrequency = 1000.0;
 constexpr const char* kStartFrequencyText = "1000";
+// A tick mark every 32 of the sliders' 256 positions.
 constexpr int kSliderTickFreq = 32;
+// The bits of a system command that name it; the window system uses the low four.
 constexpr unsigned kSysCommandMask = 0xFFF0;
 constexpr const char* kReady = "Ready...";
 constexpr const char* kNotReady = "Not ready!";

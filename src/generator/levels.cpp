@@ -10,9 +10,11 @@ namespace {
 
 constexpr int kByteMask = 0xFF;
 constexpr unsigned kMaxLevel = 255;
-constexpr std::uint32_t kStepTenThousandths = 189;  // one level step is worth 0.0189
-constexpr std::uint32_t kPerUnit = 10000;
-constexpr std::uint32_t kPerHundredth = 100;
+// The level step, 0.0189 of the label's unit, counted in ten-thousandths so that the label
+// needs integer arithmetic only.
+constexpr std::uint32_t kStepTenThousandths = 189;
+constexpr std::uint32_t kPerUnit = 10000;     // ten-thousandths in one unit
+constexpr std::uint32_t kPerHundredth = 100;  // ten-thousandths in the hundredth the label shows
 constexpr std::uint32_t kDecimalBase = 10;
 
 unsigned clampLevel(unsigned level) {

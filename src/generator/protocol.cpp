@@ -7,15 +7,20 @@ namespace protocol {
 namespace {
 
 constexpr int kByteMask = 0xFF;
+// The bits of a byte that carry a slot (0..7), a filter (0..3) and a wave code (1..7).
 constexpr int kSlotMask = 0x07;
 constexpr int kFilterMask = 0x03;
 constexpr int kWaveCodeMask = 0x07;
+// Bit 7 of the high word byte: the sign of a negative tuning word, so Saw inv.
 constexpr std::uint8_t kSawInvertedBit = 0x80;
-constexpr int kSawWave = 2;
+constexpr int kSawWave = 2;  // wave index of "Saw"
+// A serial word holds the character in bits 23..16 above the bit period.
 constexpr int kSerialCharShift = 16;
+// Where the high and middle bytes of a word sit.
 constexpr int kHighShift = 16, kMiddleShift = 8;
-constexpr std::uint8_t kSlotReportFirst = 0x30;  // '0'
-constexpr std::uint8_t kSlotReportLast = 0x37;   // '7'
+// Slot reports are the digits '0'..'7'.
+constexpr std::uint8_t kSlotReportFirst = 0x30;
+constexpr std::uint8_t kSlotReportLast = 0x37;
 
 // Record byte positions.
 constexpr int kAtStart = 0, kAtCode = 1, kAtHigh = 2, kAtMiddle = 3, kAtLow = 4;
