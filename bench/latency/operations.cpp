@@ -42,13 +42,13 @@ void prepareOffset(CQtWindow& window, int nUse) {
 void prepareNothing(CQtWindow&, int) {}
 
 constexpr std::array<SOperation, 7> kOperations{{
-    {"wave Square", kSquareRadio, EEvent::Clicked, &prepareWave},
-    {"Set", res::IDC_SET, EEvent::Clicked, &prepareSet},
-    {"filter 8 kHz", kFilter8kHzRadio, EEvent::Clicked, &prepareFilter},
-    {"memory 3", kSlot3Radio, EEvent::Clicked, &prepareSlot},
-    {"amplitude release", res::IDC_AMPLITUDE, EEvent::ReleasedCapture, &prepareAmplitude},
-    {"offset release", res::IDC_OFFSET, EEvent::ReleasedCapture, &prepareOffset},
-    {"Save", res::IDC_SAVE, EEvent::Clicked, &prepareNothing},
+    {"wave Square", kSquareRadio, EEvent::kClicked, &prepareWave},
+    {"Set", res::IDC_SET, EEvent::kClicked, &prepareSet},
+    {"filter 8 kHz", kFilter8kHzRadio, EEvent::kClicked, &prepareFilter},
+    {"memory 3", kSlot3Radio, EEvent::kClicked, &prepareSlot},
+    {"amplitude release", res::IDC_AMPLITUDE, EEvent::kReleasedCapture, &prepareAmplitude},
+    {"offset release", res::IDC_OFFSET, EEvent::kReleasedCapture, &prepareOffset},
+    {"Save", res::IDC_SAVE, EEvent::kClicked, &prepareNothing},
 }};
 
 }  // namespace
@@ -60,7 +60,7 @@ std::span<const SOperation> PanelOperations() {
 void CallOperation(const SOperation& op, CDialog& dialog) {
     const SNotifyHeader header{op.nControlId, op.event};
     long nResult = 0;
-    const bool bNotify = op.event == EEvent::ReleasedCapture;
+    const bool bNotify = op.event == EEvent::kReleasedCapture;
     dialog.OnEvent(SEvent{op.event, op.nControlId, 0, 0, bNotify ? &header : nullptr,
                           bNotify ? &nResult : nullptr});
 }

@@ -9,7 +9,7 @@
 namespace {
 
 // A number names a port of the table; anything else is taken as a device path.
-bool IsPortNumberText(const QString& text) {
+bool isPortNumberText(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9') return false;
@@ -17,9 +17,9 @@ bool IsPortNumberText(const QString& text) {
     return true;
 }
 
-bool IsValidPortArgument(const QString& text) {
+bool isValidPortArgument(const QString& text) {
     if (text.isEmpty()) return false;
-    if (!IsPortNumberText(text)) return true;
+    if (!isPortNumberText(text)) return true;
     bool bOk = false;
     const int nPort = text.toInt(&bOk);
     return bOk && nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
@@ -56,7 +56,7 @@ void CCommandLine::Process(const QCoreApplication& app) {
     if (m_parser.isSet(m_traceOption) && m_strTraceFile.isEmpty()) {
         Fail("--trace needs a file name.");
     }
-    if (m_parser.isSet(m_portOption) && !IsValidPortArgument(m_strPort)) {
+    if (m_parser.isSet(m_portOption) && !isValidPortArgument(m_strPort)) {
         Fail(QString("--port takes a port number from %1 to %2, or a device path; not \"%3\".")
                  .arg(kFirstPortNumber)
                  .arg(kLastPortNumber)

@@ -11,36 +11,36 @@ namespace {
 QtMessageHandler g_previousHandler = nullptr;
 std::string g_programName;
 
-bool IsSet(const char* pName) {
+bool isSet(const char* pName) {
     const char* pValue = std::getenv(pName);
     return pValue != nullptr && *pValue != '\0';
 }
 
 // What Qt was trying to start, in the words of the variables that chose it.
-std::string FailedDisplayReason() {
-    if (IsSet("QT_QPA_PLATFORM")) {
+std::string failedDisplayReason() {
+    if (isSet("QT_QPA_PLATFORM")) {
         return std::string("the Qt platform \"") + std::getenv("QT_QPA_PLATFORM") +
                "\" could not be started";
     }
-    if (IsSet("WAYLAND_DISPLAY") && !IsSet("DISPLAY")) {
+    if (isSet("WAYLAND_DISPLAY") && !isSet("DISPLAY")) {
         return std::string("no display found: WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") +
                " does not answer";
     }
-    if (IsSet("DISPLAY")) {
+    if (isSet("DISPLAY")) {
         return std::string("no display found: DISPLAY=") + std::getenv("DISPLAY") +
                " does not answer";
     }
     return "no display found";
 }
 
-void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         if (g_previousHandler) g_previousHandler(type, context, message);
         return;
     }
     // Qt's own text advises reinstalling the program, which is rarely the cure; its warnings
     // before this one have said what failed.
-    ReportMissingDisplay(g_programName, FailedDisplayReason());
+    ReportMissingDisplay(g_programName, failedDisplayReason());
     std::fflush(stderr);
     std::_Exit(1);  // Qt would abort() next; nothing of the program has started yet
 }
@@ -53,11 +53,11 @@ std::string MissingDisplayReason(int argc, char** argv) {
     (void)argv;
     return {};
 #else
-    if (IsSet("QT_QPA_PLATFORM")) return {};
+    if (isSet("QT_QPA_PLATFORM")) return {};
     for (int i = 1; i < argc; ++i) {
         if (argv[i] != nullptr && std::strcmp(argv[i], "-platform") == 0) return {};
     }
-    if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return {};
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
     return "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 #endif
 }
@@ -71,7 +71,7 @@ void ReportMissingDisplay(const std::string& programName, const std::string& rea
 
 void CatchDisplayFailure(const std::string& programName) {
     g_programName = programName;
-    g_previousHandler = qInstallMessageHandler(&OnQtMessage);
+    g_previousHandler = qInstallMessageHandler(&onQtMessage);
 }
 
 void EndDisplayFailureCatch() {

@@ -11,16 +11,16 @@
 
 namespace {
 
-std::string ProgramName(char** argv) {
+std::string programName(char** argv) {
     return QFileInfo(QString::fromLocal8Bit(argv[0])).completeBaseName().toStdString();
 }
 
 // --help and --version need no display; anything else without one is reported, not aborted.
-int EndWithoutDisplay(int argc, char** argv, const std::string& reason) {
+int endWithoutDisplay(int argc, char** argv, const std::string& reason) {
     QCoreApplication core(argc, argv);
     CCommandLine commandLine;
     if (commandLine.AsksForHelpOrVersion(core.arguments())) commandLine.Process(core);
-    ReportMissingDisplay(ProgramName(argv), reason);
+    ReportMissingDisplay(programName(argv), reason);
     return 1;
 }
 
@@ -29,9 +29,9 @@ int EndWithoutDisplay(int argc, char** argv, const std::string& reason) {
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(KOLVANE_VERSION);
     if (const std::string reason = MissingDisplayReason(argc, argv); !reason.empty()) {
-        return EndWithoutDisplay(argc, argv, reason);
+        return endWithoutDisplay(argc, argv, reason);
     }
-    CatchDisplayFailure(ProgramName(argv));
+    CatchDisplayFailure(programName(argv));
     QApplication app(argc, argv);
     EndDisplayFailureCatch();
 

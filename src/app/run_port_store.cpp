@@ -11,12 +11,12 @@ constexpr std::string_view kPortEntry = "Port";
 constexpr std::string_view kPortsSection = "Ports";
 constexpr int kDefaultPort = 1;
 
-std::string PortsEntry(int nPort) {
+std::string portsEntry(int nPort) {
     return "COM" + std::to_string(nPort);
 }
 
 // The number text as a port of the table, or 0.
-int PortNumber(std::string_view text) {
+int portNumber(std::string_view text) {
     int nPort = 0;
     const char* pEnd = text.data() + text.size();
     const auto [pStop, error] = std::from_chars(text.data(), pEnd, nPort);
@@ -27,11 +27,11 @@ int PortNumber(std::string_view text) {
 }  // namespace
 
 CRunPortStore::CRunPortStore(IProfileStore& store, std::string_view portArgument)
-    : m_store(store), m_nPort(PortNumber(portArgument)) {
+    : m_store(store), m_nPort(portNumber(portArgument)) {
     if (m_nPort != 0) return;
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
         const std::string configured =
-            m_store.GetProfileString(kPortsSection, PortsEntry(nPort), "");
+            m_store.GetProfileString(kPortsSection, portsEntry(nPort), "");
         if (PortDeviceName(nPort, configured) == portArgument) {
             m_nPort = nPort;
             return;
@@ -56,7 +56,7 @@ bool CRunPortStore::WriteProfileInt(std::string_view section, std::string_view e
 
 std::string CRunPortStore::GetProfileString(std::string_view section, std::string_view entry,
                                             std::string_view defaultValue) {
-    if (!m_strDevice.empty() && section == kPortsSection && entry == PortsEntry(m_nPort)) {
+    if (!m_strDevice.empty() && section == kPortsSection && entry == portsEntry(m_nPort)) {
         return m_strDevice;
     }
     return m_store.GetProfileString(section, entry, defaultValue);
@@ -65,6 +65,6 @@ std::string CRunPortStore::GetProfileString(std::string_view section, std::strin
 bool CRunPortStore::WriteProfileString(std::string_view section, std::string_view entry,
                                        std::string_view value) {
     // A device chosen for the run's port takes its place in this run too.
-    if (section == kPortsSection && entry == PortsEntry(m_nPort)) m_strDevice.clear();
+    if (section == kPortsSection && entry == portsEntry(m_nPort)) m_strDevice.clear();
     return m_store.WriteProfileString(section, entry, value);
 }

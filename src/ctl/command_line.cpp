@@ -124,7 +124,7 @@ bool parseFrequency(CArgs& args, SCtlCommand& command, std::string& error) {
 
 // A level in volts becomes the level byte whose label is nearest.
 bool parseLevel(CArgs& args, SCtlCommand& command, std::string& error) {
-    const bool bAmplitude = command.eKind == ECtlCommand::Amplitude;
+    const bool bAmplitude = command.eKind == ECtlCommand::kAmplitude;
     const std::string_view what = bAmplitude ? "amplitude" : "offset";
     std::string text;
     if (!args.Take(what, text, error)) return false;
@@ -229,15 +229,15 @@ struct SCommandSyntax {
     bool (*parse)(CArgs& args, SCtlCommand& command, std::string& error);
 };
 constexpr std::array<SCommandSyntax, 9> kCommands{{
-    {"status", ECtlCommand::Status, &parseNothing},
-    {"wave", ECtlCommand::Wave, &parseWave},
-    {"freq", ECtlCommand::Frequency, &parseFrequency},
-    {"amp", ECtlCommand::Amplitude, &parseLevel},
-    {"offset", ECtlCommand::Offset, &parseLevel},
-    {"filter", ECtlCommand::Filter, &parseFilter},
-    {"recall", ECtlCommand::Recall, &parseSlot},
-    {"save", ECtlCommand::Save, &parseSlot},
-    {"sweep", ECtlCommand::Sweep, &parseSweep},
+    {"status", ECtlCommand::kStatus, &parseNothing},
+    {"wave", ECtlCommand::kWave, &parseWave},
+    {"freq", ECtlCommand::kFrequency, &parseFrequency},
+    {"amp", ECtlCommand::kAmplitude, &parseLevel},
+    {"offset", ECtlCommand::kOffset, &parseLevel},
+    {"filter", ECtlCommand::kFilter, &parseFilter},
+    {"recall", ECtlCommand::kRecall, &parseSlot},
+    {"save", ECtlCommand::kSave, &parseSlot},
+    {"sweep", ECtlCommand::kSweep, &parseSweep},
 }};
 
 bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {

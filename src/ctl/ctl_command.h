@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
-enum class ECtlCommand { Status, Wave, Frequency, Amplitude, Offset, Filter, Recall, Save, Sweep };
+enum class ECtlCommand {
+    kStatus,
+    kWave,
+    kFrequency,
+    kAmplitude,
+    kOffset,
+    kFilter,
+    kRecall,
+    kSave,
+    kSweep
+};
 
 struct SSweep {
     double dStart = 0.0;
@@ -18,7 +28,7 @@ struct SSweep {
 };
 
 struct SCtlCommand {
-    ECtlCommand eKind = ECtlCommand::Status;
+    ECtlCommand eKind = ECtlCommand::kStatus;
     int nValue = 0;       // wave index, level byte, filter index or memory slot 0..7
     double dValue = 0.0;  // frequency
     SSweep sweep;

@@ -12,8 +12,8 @@ namespace {
 constexpr std::uint32_t kWordMask = 0xFFFFFF;
 
 bool needsState(ECtlCommand eKind) {
-    return eKind == ECtlCommand::Wave || eKind == ECtlCommand::Frequency ||
-           eKind == ECtlCommand::Sweep;
+    return eKind == ECtlCommand::kWave || eKind == ECtlCommand::kFrequency ||
+           eKind == ECtlCommand::kSweep;
 }
 
 protocol::SCommand singleByte(std::uint8_t byte) {
@@ -56,25 +56,25 @@ int CCtlRunner::Run() {
 
 int CCtlRunner::RunCommand(const SCtlCommand& command) {
     switch (command.eKind) {
-        case ECtlCommand::Status: {
+        case ECtlCommand::kStatus: {
             const int status = ReadStatus();
             if (status == kExitDone) Print(StatusText(m_state));
             return status;
         }
-        case ECtlCommand::Wave:
+        case ECtlCommand::kWave:
             return SelectWave(command.nValue);
-        case ECtlCommand::Frequency:
+        case ECtlCommand::kFrequency:
             return SendFrequency(command.dValue, true);
-        case ECtlCommand::Amplitude:
-        case ECtlCommand::Offset:
+        case ECtlCommand::kAmplitude:
+        case ECtlCommand::kOffset:
             return SetLevel(command.eKind, static_cast<std::uint8_t>(command.nValue));
-        case ECtlCommand::Filter:
+        case ECtlCommand::kFilter:
             return SelectFilter(command.nValue);
-        case ECtlCommand::Recall:
+        case ECtlCommand::kRecall:
             return Recall(command.nValue);
-        case ECtlCommand::Save:
+        case ECtlCommand::kSave:
             return Save(command.nValue);
-        case ECtlCommand::Sweep:
+        case ECtlCommand::kSweep:
             return Sweep(command.sweep);
     }
     return kExitUsage;
@@ -96,7 +96,7 @@ int CCtlRunner::SelectWave(int wave) {
 }
 
 int CCtlRunner::SetLevel(ECtlCommand eKind, std::uint8_t level) {
-    const bool bAmplitude = eKind == ECtlCommand::Amplitude;
+    const bool bAmplitude = eKind == ECtlCommand::kAmplitude;
     const int status =
         Send({bAmplitude ? protocol::AmplitudeCommand(level) : protocol::OffsetCommand(level)});
     if (status != kExitDone) return status;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kPortsSection = "Ports";
 
-std::string PortsEntry(int nPort) {
+std::string portsEntry(int nPort) {
     return "COM" + std::to_string(nPort);
 }
 
@@ -19,7 +19,7 @@ CDeviceList::CDeviceList(IProfileStore& store, IDeviceCatalog& catalog, ISystemP
     : m_store(store), m_catalog(catalog), m_probe(probe) {}
 
 std::string CDeviceList::PortDevice(int nPort) {
-    return PortDeviceName(nPort, m_store.GetProfileString(kPortsSection, PortsEntry(nPort), ""));
+    return PortDeviceName(nPort, m_store.GetProfileString(kPortsSection, portsEntry(nPort), ""));
 }
 
 std::string CDeviceList::Resolve(const std::string& device) {
@@ -32,7 +32,7 @@ void CDeviceList::Refresh() {
     m_entries.clear();
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
         const std::string configured =
-            m_store.GetProfileString(kPortsSection, PortsEntry(nPort), "");
+            m_store.GetProfileString(kPortsSection, portsEntry(nPort), "");
         const std::string device = PortDeviceName(nPort, configured);
         const SDeviceNode node = m_probe.Node(device);
         if (configured.empty() && !node.bExists) continue;
@@ -100,7 +100,7 @@ std::string CDeviceList::StoredName(const SDeviceEntry& entry) const {
 int CDeviceList::GiveNumber(const std::string& value) {
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
         if (m_probe.Node(PortDevice(nPort)).bExists) continue;
-        if (!m_store.WriteProfileString(kPortsSection, PortsEntry(nPort), value)) return 0;
+        if (!m_store.WriteProfileString(kPortsSection, portsEntry(nPort), value)) return 0;
         Refresh();
         return nPort;
     }

@@ -11,12 +11,12 @@ constexpr std::array<int, 2> kCh34xProducts{0x7523, 0x5523};  // CH340, CH341
 constexpr long kModemProbeSeconds = 30;
 constexpr const char* kModemManager = "ModemManager";
 
-bool IsCh34x(const SUsbDevice& usb) {
+bool isCh34x(const SUsbDevice& usb) {
     return usb.nVendorId == kCh34xVendor && std::find(kCh34xProducts.begin(), kCh34xProducts.end(),
                                                       usb.nProductId) != kCh34xProducts.end();
 }
 
-std::string HexId(int nId) {
+std::string hexId(int nId) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string text(4, '0');
     for (int i = 3; i >= 0 && nId > 0; --i, nId >>= 4) {
@@ -26,22 +26,22 @@ std::string HexId(int nId) {
 }
 
 // A rule names the adapter when it holds its vendor and product ids (as udev writes them).
-bool RuleNames(const SUdevRule& rule, const SUsbDevice& usb) {
-    return rule.strText.find(HexId(usb.nVendorId)) != std::string::npos &&
-           rule.strText.find(HexId(usb.nProductId)) != std::string::npos;
+bool ruleNames(const SUdevRule& rule, const SUsbDevice& usb) {
+    return rule.strText.find(hexId(usb.nVendorId)) != std::string::npos &&
+           rule.strText.find(hexId(usb.nProductId)) != std::string::npos;
 }
 
 // A CH340/CH341 on the bus without its tty, on a system whose udev rules hand it to brltty.
-std::string BrailleText(ISystemProbe& probe) {
+std::string brailleText(ISystemProbe& probe) {
     const std::vector<SUsbDevice> usb = probe.UsbDevices();
     const std::vector<SUdevRule> rules = probe.BrailleRules();
     for (const SUsbDevice& adapter : usb) {
-        if (!IsCh34x(adapter) || adapter.bHasSerialDevice) continue;
+        if (!isCh34x(adapter) || adapter.bHasSerialDevice) continue;
         const auto rule = std::find_if(rules.begin(), rules.end(),
-                                       [&](const SUdevRule& r) { return RuleNames(r, adapter); });
+                                       [&](const SUdevRule& r) { return ruleNames(r, adapter); });
         if (rule == rules.end()) continue;
-        return " A CH340/CH341 adapter (" + HexId(adapter.nVendorId) + ":" +
-               HexId(adapter.nProductId) +
+        return " A CH340/CH341 adapter (" + hexId(adapter.nVendorId) + ":" +
+               hexId(adapter.nProductId) +
                ") is plugged in but has no serial device: the udev rules in " + rule->strFile +
                " give it to brltty (a braille display driver), which takes it over. Remove "
                "brltty (sudo apt remove brltty) or mask its rule (sudo ln -s /dev/null "
@@ -52,12 +52,12 @@ std::string BrailleText(ISystemProbe& probe) {
     return {};
 }
 
-std::string MissingText(const std::string& device, ISystemProbe& probe,
+std::string missingText(const std::string& device, ISystemProbe& probe,
                         const std::vector<SSerialDevice>& present) {
-    return "No such device: " + device + ". " + PresentText(present) + BrailleText(probe);
+    return "No such device: " + device + ". " + PresentText(present) + brailleText(probe);
 }
 
-std::string DeniedText(const std::string& device, const SDeviceNode& node, ISystemProbe& probe) {
+std::string deniedText(const std::string& device, const SDeviceNode& node, ISystemProbe& probe) {
     const std::string user = probe.UserName();
     const std::string group = node.strGroup.empty() ? "dialout" : node.strGroup;
     std::string text = "Permission denied: " + device + " belongs to the group \"" + group + "\".";
@@ -69,7 +69,7 @@ std::string DeniedText(const std::string& device, const SDeviceNode& node, ISyst
            ", then log out and in again.";
 }
 
-bool IsModemProbe(const SDeviceNode& node, ISystemProbe& probe) {
+bool isModemProbe(const SDeviceNode& node, ISystemProbe& probe) {
     return node.nAgeSeconds >= 0 && node.nAgeSeconds <= kModemProbeSeconds &&
            probe.IsRunning(kModemManager);
 }
@@ -92,15 +92,15 @@ std::string DiagnoseDevice(const std::string& device, EOpenFailure failure, ISys
                            const std::vector<SSerialDevice>& present) {
     const SDeviceNode node = probe.Node(device);
     if (!node.bExists || failure == EOpenFailure::kMissing) {
-        return MissingText(device, probe, present);
+        return missingText(device, probe, present);
     }
     if (!node.bAccessible || failure == EOpenFailure::kDenied) {
-        return DeniedText(device, node, probe);
+        return deniedText(device, node, probe);
     }
     const SLockInfo lock = probe.Lock(node.strSystemPath);
     if (lock.state == ELockState::kHeld) return device + " is " + HolderText(lock) + ".";
     if (failure != EOpenFailure::kBusy) return {};
-    if (IsModemProbe(node, probe)) {
+    if (isModemProbe(node, probe)) {
         return device + " is busy: ModemManager examines a new device for a few seconds after " +
                "it is plugged in. The panel tries again on the next reopen.";
     }

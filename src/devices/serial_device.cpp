@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kMaxUsbId = 0xFFFF;
 
-bool IsUsbId(int nId) {
+bool isUsbId(int nId) {
     return nId >= 0 && nId <= kMaxUsbId;
 }
 
@@ -18,7 +18,7 @@ bool IsUsbId(int nId) {
 std::string DeviceSummary(const SSerialDevice& device) {
     std::string text =
         !device.strDescription.empty() ? device.strDescription : device.strManufacturer;
-    if (IsUsbId(device.nVendorId) && IsUsbId(device.nProductId)) {
+    if (isUsbId(device.nVendorId) && isUsbId(device.nProductId)) {
         std::array<char, 16> ids{};
         std::snprintf(ids.data(), ids.size(), "%04x:%04x", static_cast<unsigned>(device.nVendorId),
                       static_cast<unsigned>(device.nProductId));

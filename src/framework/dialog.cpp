@@ -40,5 +40,5 @@ bool CDialog::OnEvent(const SEvent&) {
 }
 
 void CDialog::MessageBox(std::string_view text) {
-    if (m_pWindow) m_pWindow->MessageBox(text, GetAppName(), EOwner::Window);
+    if (m_pWindow) m_pWindow->MessageBox(text, GetAppName(), EOwner::kWindow);
 }

@@ -8,7 +8,7 @@ int RadioGroupIds(const SDialogTemplate& tmpl, int nFirstId, std::span<int> out)
     for (std::size_t k = i; k < controls.size(); ++k) {
         const SControlTemplate& c = controls[k];
         if (k != i && (c.flags & ctlflag::kGroup)) break;
-        if (c.kind != EControlKind::RadioButton) continue;
+        if (c.kind != EControlKind::kRadioButton) continue;
         if (static_cast<std::size_t>(nCount) >= out.size()) break;
         out[static_cast<std::size_t>(nCount++)] = c.nId;
     }

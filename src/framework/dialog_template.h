@@ -6,15 +6,15 @@
 // A dialog described as data: the window system half builds widgets from it, the fake window
 // of the tests reads radio groups and control ids from it.
 enum class EControlKind {
-    PushButton,
-    DefPushButton,
-    GroupBox,
-    RadioButton,
-    Edit,
-    Label,
-    Trackbar,
-    Icon,
-    ComboBox,  // a list to choose from that also takes a typed text
+    kPushButton,
+    kDefPushButton,
+    kGroupBox,
+    kRadioButton,
+    kEdit,
+    kLabel,
+    kTrackbar,
+    kIcon,
+    kComboBox,  // a list to choose from that also takes a typed text
 };
 
 namespace ctlflag {

@@ -6,14 +6,14 @@
 
 // What the window system tells a dialog. Window-wide events carry control id 0.
 enum class EEvent {
-    SysCommand,  // nParam: command id, lParam: its argument
-    Paint,
-    QueryDragIcon,    // the handler's result goes to *pResult
-    Clicked,          // a button's click
-    ReleasedCapture,  // a slider let go of the mouse
-    Timer,            // nParam: timer id
-    Changed,          // the user changed the text of an edit box
-    SelChanged,       // the user chose an entry of a combo box
+    kSysCommand,  // nParam: command id, lParam: its argument
+    kPaint,
+    kQueryDragIcon,    // the handler's result goes to *pResult
+    kClicked,          // a button's click
+    kReleasedCapture,  // a slider let go of the mouse
+    kTimer,            // nParam: timer id
+    kChanged,          // the user changed the text of an edit box
+    kSelChanged,       // the user chose an entry of a combo box
 };
 
 struct SNotifyHeader {
@@ -32,7 +32,7 @@ struct SEvent {
 
 // One entry of a dialog's event table: (event, control id, handler), as data.
 template <class T>
-struct CEventEntry {
+struct SEventEntry {
     using Plain = void (T::*)();
     using WithId = void (T::*)(unsigned);
     using WithIdAndArg = void (T::*)(unsigned, long);
@@ -47,19 +47,19 @@ struct CEventEntry {
 // Finds the first entry for the event and control and calls its handler.
 // Returns false when nothing in the table takes the event.
 template <class T>
-bool DispatchEvent(T& target, std::span<const CEventEntry<T>> table, const SEvent& e) {
-    for (const CEventEntry<T>& entry : table) {
+bool DispatchEvent(T& target, std::span<const SEventEntry<T>> table, const SEvent& e) {
+    for (const SEventEntry<T>& entry : table) {
         if (entry.event != e.event || entry.nControlId != e.nControlId) continue;
         std::visit(
             [&](auto member) {
                 using M = decltype(member);
-                if constexpr (std::is_same_v<M, typename CEventEntry<T>::Plain>) {
+                if constexpr (std::is_same_v<M, typename SEventEntry<T>::Plain>) {
                     (target.*member)();
-                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::WithId>) {
+                } else if constexpr (std::is_same_v<M, typename SEventEntry<T>::WithId>) {
                     (target.*member)(e.nParam);
-                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::WithIdAndArg>) {
+                } else if constexpr (std::is_same_v<M, typename SEventEntry<T>::WithIdAndArg>) {
                     (target.*member)(e.nParam, e.lParam);
-                } else if constexpr (std::is_same_v<M, typename CEventEntry<T>::Notify>) {
+                } else if constexpr (std::is_same_v<M, typename SEventEntry<T>::Notify>) {
                     const SNotifyHeader header{e.nControlId, e.event};
                     long ignored = 0;
                     (target.*member)(e.pHeader ? e.pHeader : &header,

@@ -9,7 +9,7 @@ class CDialog;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
-enum class EOwner { Window, None };
+enum class EOwner { kWindow, kNone };
 
 // A dialog's window as the program sees it: controls addressed by id. The Qt half realises it
 // over widgets; the tests realise it with a fake that records every change.
@@ -38,7 +38,7 @@ public:
     virtual int GetComboSelection(int nId) const = 0;
     virtual void SetComboSelection(int nId, int nIndex) = 0;
 
-    // One OK button, no icon; modal. EOwner::None: no owner window.
+    // One OK button, no icon; modal. EOwner::kNone: no owner window.
     virtual void MessageBox(std::string_view text, std::string_view caption, EOwner owner) = 0;
 
     // Returns the timer id, or 0 when no timer could be made.

@@ -31,39 +31,39 @@ constexpr unsigned kSysCommandMask = 0xFFF0;
 constexpr const char* kReady = "Ready...";
 constexpr const char* kNotReady = "Not ready!";
 
-using E = CEventEntry<CGeneratorDlg>;
+using E = SEventEntry<CGeneratorDlg>;
 using D = CGeneratorDlg;
 
 const std::array<E, 29> kEvents{{
-    {EEvent::SysCommand, 0, &D::OnSysCommand},
-    {EEvent::Paint, 0, &D::OnPaint},
-    {EEvent::QueryDragIcon, 0, &D::OnQueryDragIcon},
-    {EEvent::Clicked, 1000, &D::OnWaveSelect},
-    {EEvent::Clicked, 1008, &D::OnFilterSelect},
-    {EEvent::Clicked, 1012, &D::OnMemorySelect},
-    {EEvent::Clicked, res::IDC_SET, &D::OnSetFrequency},
-    {EEvent::ReleasedCapture, res::IDC_AMPLITUDE, &D::OnAmplitudeReleased},
-    {EEvent::ReleasedCapture, res::IDC_OFFSET, &D::OnOffsetReleased},
-    {EEvent::Clicked, res::IDC_OPTIONS, &D::OnOptions},
-    {EEvent::Timer, 0, &D::OnTimer},
-    {EEvent::Clicked, 1001, &D::OnWaveSelect},
-    {EEvent::Clicked, 1002, &D::OnWaveSelect},
-    {EEvent::Clicked, 1003, &D::OnWaveSelect},
-    {EEvent::Clicked, 1004, &D::OnWaveSelect},
-    {EEvent::Clicked, 1005, &D::OnWaveSelect},
-    {EEvent::Clicked, 1006, &D::OnWaveSelect},
-    {EEvent::Clicked, 1007, &D::OnWaveSelect},
-    {EEvent::Clicked, 1009, &D::OnFilterSelect},
-    {EEvent::Clicked, 1010, &D::OnFilterSelect},
-    {EEvent::Clicked, 1011, &D::OnFilterSelect},
-    {EEvent::Clicked, 1013, &D::OnMemorySelect},
-    {EEvent::Clicked, 1014, &D::OnMemorySelect},
-    {EEvent::Clicked, 1015, &D::OnMemorySelect},
-    {EEvent::Clicked, 1016, &D::OnMemorySelect},
-    {EEvent::Clicked, 1017, &D::OnMemorySelect},
-    {EEvent::Clicked, 1018, &D::OnMemorySelect},
-    {EEvent::Clicked, 1019, &D::OnMemorySelect},
-    {EEvent::Clicked, res::IDC_SAVE, &D::OnSave},
+    {EEvent::kSysCommand, 0, &D::OnSysCommand},
+    {EEvent::kPaint, 0, &D::OnPaint},
+    {EEvent::kQueryDragIcon, 0, &D::OnQueryDragIcon},
+    {EEvent::kClicked, 1000, &D::OnWaveSelect},
+    {EEvent::kClicked, 1008, &D::OnFilterSelect},
+    {EEvent::kClicked, 1012, &D::OnMemorySelect},
+    {EEvent::kClicked, res::IDC_SET, &D::OnSetFrequency},
+    {EEvent::kReleasedCapture, res::IDC_AMPLITUDE, &D::OnAmplitudeReleased},
+    {EEvent::kReleasedCapture, res::IDC_OFFSET, &D::OnOffsetReleased},
+    {EEvent::kClicked, res::IDC_OPTIONS, &D::OnOptions},
+    {EEvent::kTimer, 0, &D::OnTimer},
+    {EEvent::kClicked, 1001, &D::OnWaveSelect},
+    {EEvent::kClicked, 1002, &D::OnWaveSelect},
+    {EEvent::kClicked, 1003, &D::OnWaveSelect},
+    {EEvent::kClicked, 1004, &D::OnWaveSelect},
+    {EEvent::kClicked, 1005, &D::OnWaveSelect},
+    {EEvent::kClicked, 1006, &D::OnWaveSelect},
+    {EEvent::kClicked, 1007, &D::OnWaveSelect},
+    {EEvent::kClicked, 1009, &D::OnFilterSelect},
+    {EEvent::kClicked, 1010, &D::OnFilterSelect},
+    {EEvent::kClicked, 1011, &D::OnFilterSelect},
+    {EEvent::kClicked, 1013, &D::OnMemorySelect},
+    {EEvent::kClicked, 1014, &D::OnMemorySelect},
+    {EEvent::kClicked, 1015, &D::OnMemorySelect},
+    {EEvent::kClicked, 1016, &D::OnMemorySelect},
+    {EEvent::kClicked, 1017, &D::OnMemorySelect},
+    {EEvent::kClicked, 1018, &D::OnMemorySelect},
+    {EEvent::kClicked, 1019, &D::OnMemorySelect},
+    {EEvent::kClicked, res::IDC_SAVE, &D::OnSave},
 }};
 
 }  // namespace
@@ -75,7 +75,7 @@ CGeneratorDlg::CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pS
       m_store(store),
       m_pSetup(pSetup) {}
 
-std::span<const CEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() {
+std::span<const SEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() {
     return kEvents;
 }
 

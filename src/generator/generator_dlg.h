@@ -34,7 +34,7 @@ public:
     bool OnEvent(const SEvent& e) override;
     void OnHelp() override;
 
-    static std::span<const CEventEntry<CGeneratorDlg>> EventTable();
+    static std::span<const SEventEntry<CGeneratorDlg>> EventTable();
 
     // Arms the acknowledgement wait; replaces any wait in progress.
     void ExpectAck();

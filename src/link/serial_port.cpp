@@ -31,7 +31,7 @@ enum class EInput { kIdle, kReady, kLost };
 constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
 
 // The poll events of fd, or 0 after a time-out or an interrupted wait.
-short PollDescriptor(int fd, short events, int nWaitMs) {
+short pollDescriptor(int fd, short events, int nWaitMs) {
     pollfd entry{fd, events, 0};
     return ::poll(&entry, 1, nWaitMs) > 0 ? entry.revents : 0;
 }
@@ -39,7 +39,7 @@ short PollDescriptor(int fd, short events, int nWaitMs) {
 
 // A symlink such as /dev/serial/by-id/... resolves to its tty, so every path to one device meets
 // the same lock file. False when nothing is there.
-bool ResolveDevicePath(const std::string& device, std::string* pSystemPath) {
+bool resolveDevicePath(const std::string& device, std::string* pSystemPath) {
 #ifdef _WIN32
     *pSystemPath = device;
     return true;
@@ -57,7 +57,7 @@ bool ResolveDevicePath(const std::string& device, std::string* pSystemPath) {
 
 // QSerialPort says PermissionError both for a refused open and for a lock or TIOCEXCL held by
 // someone else; only the file's own access rights tell them apart.
-bool IsAccessDenied(const std::string& systemPath) {
+bool isAccessDenied(const std::string& systemPath) {
 #ifdef _WIN32
     (void)systemPath;
     return false;  // Windows refuses a port in use with "access denied"
@@ -66,13 +66,13 @@ bool IsAccessDenied(const std::string& systemPath) {
 #endif
 }
 
-std::string OpenFailureText(const QSerialPort& port, const std::string& device,
+std::string openFailureText(const QSerialPort& port, const std::string& device,
                             const std::string& systemPath) {
     switch (port.error()) {
         case QSerialPort::DeviceNotFoundError:
             return "No such device: " + device;
         case QSerialPort::PermissionError:
-            if (IsAccessDenied(systemPath)) {
+            if (isAccessDenied(systemPath)) {
                 return "Permission denied: " + device +
                        ". The user must be in the group that owns the device, usually \"dialout\".";
             }
@@ -82,18 +82,18 @@ std::string OpenFailureText(const QSerialPort& port, const std::string& device,
     }
 }
 
-EOpenFailure FailureOf(const QSerialPort& port, const std::string& systemPath) {
+EOpenFailure failureOf(const QSerialPort& port, const std::string& systemPath) {
     switch (port.error()) {
         case QSerialPort::DeviceNotFoundError:
             return EOpenFailure::kMissing;
         case QSerialPort::PermissionError:
-            return IsAccessDenied(systemPath) ? EOpenFailure::kDenied : EOpenFailure::kBusy;
+            return isAccessDenied(systemPath) ? EOpenFailure::kDenied : EOpenFailure::kBusy;
         default:
             return EOpenFailure::kOther;
     }
 }
 
-bool IsTransferError(QSerialPort::SerialPortError error) {
+bool isTransferError(QSerialPort::SerialPortError error) {
     return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
            error == QSerialPort::WriteError;
 }
@@ -111,7 +111,7 @@ public:
 #ifdef _WIN32
         return m_pPort->error() == QSerialPort::ResourceError;
 #else
-        return (PollDescriptor(Handle(), 0, 0) & kGoneEvents) != 0;
+        return (pollDescriptor(Handle(), 0, 0) & kGoneEvents) != 0;
 #endif
     }
 
@@ -121,7 +121,7 @@ public:
         if (m_pPort->waitForReadyRead(nWaitMs)) return EInput::kReady;
 #else
         // Our own poll, because it sees a hang-up, which Qt reports only as some failed read.
-        const short revents = PollDescriptor(Handle(), POLLIN, nWaitMs);
+        const short revents = pollDescriptor(Handle(), POLLIN, nWaitMs);
         if ((revents & kGoneEvents) != 0) return EInput::kLost;
         if ((revents & POLLIN) == 0) return EInput::kIdle;
         if (m_pPort->waitForReadyRead(0)) return EInput::kReady;
@@ -174,7 +174,7 @@ void CSerialPort::CloseDevice() {
 
 bool CSerialPort::OpenDevice() {
     std::string systemPath;
-    if (!ResolveDevicePath(m_strDevice, &systemPath)) {
+    if (!resolveDevicePath(m_strDevice, &systemPath)) {
         m_strLastError = "No such device: " + m_strDevice;
         Diagnose(EOpenFailure::kMissing);
         return false;
@@ -184,15 +184,15 @@ bool CSerialPort::OpenDevice() {
     auto pPort = std::make_unique<QSerialPort>();
     pPort->setPortName(QString::fromStdString(systemPath));
     if (!pPort->open(QIODevice::ReadWrite)) {
-        m_strLastError = OpenFailureText(*pPort, m_strDevice, systemPath);
-        Diagnose(FailureOf(*pPort, systemPath));
+        m_strLastError = openFailureText(*pPort, m_strDevice, systemPath);
+        Diagnose(failureOf(*pPort, systemPath));
         return false;
     }
     // Inside an event loop Qt reads the port on its own; a failure there is checked on the next
     // pass of the loop, before a hung-up descriptor can keep the loop busy.
     QObject::connect(pPort.get(), &QSerialPort::errorOccurred, &m_pImpl->m_context,
                      [this](QSerialPort::SerialPortError error) {
-                         if (!IsTransferError(error) || QCoreApplication::instance() == nullptr) {
+                         if (!isTransferError(error) || QCoreApplication::instance() == nullptr) {
                              return;
                          }
                          QMetaObject::invokeMethod(

@@ -27,7 +27,7 @@ constexpr const char* kUsbDevices = "/sys/bus/usb/devices";
 constexpr std::size_t kMaxRuleBytes = 1 << 20;
 
 // The link in dir that resolves to systemPath, "" for none.
-std::string LinkTo(const char* pDir, const std::string& systemPath) {
+std::string linkTo(const char* pDir, const std::string& systemPath) {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(pDir, error)) {
         std::error_code resolveError;
@@ -37,7 +37,7 @@ std::string LinkTo(const char* pDir, const std::string& systemPath) {
     return {};
 }
 
-std::string ReadText(const fs::path& path, std::size_t nMax) {
+std::string readText(const fs::path& path, std::size_t nMax) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     std::string text(nMax, '\0');
@@ -47,7 +47,7 @@ std::string ReadText(const fs::path& path, std::size_t nMax) {
     return text;
 }
 
-int HexValue(const std::string& text) {
+int hexValue(const std::string& text) {
     if (text.empty() || text.size() > 4) return -1;
     int nValue = 0;
     for (const char c : text) {
@@ -62,7 +62,7 @@ int HexValue(const std::string& text) {
 }
 
 // A tty somewhere below a USB device's sysfs folder (ttyUSB0, or tty/ttyACM0).
-bool HasTty(const fs::path& usbDevice) {
+bool hasTty(const fs::path& usbDevice) {
     std::error_code error;
     fs::recursive_directory_iterator it(usbDevice, fs::directory_options::none, error);
     for (int nSeen = 0; !error && it != fs::recursive_directory_iterator() && nSeen < 2000;
@@ -87,8 +87,8 @@ std::vector<SSerialDevice> CSystemDeviceCatalog::PresentDevices() {
         if (info.hasVendorIdentifier()) device.nVendorId = info.vendorIdentifier();
         if (info.hasProductIdentifier()) device.nProductId = info.productIdentifier();
 #ifndef _WIN32
-        device.strById = LinkTo(kById, device.strPath);
-        device.strByPath = LinkTo(kByPath, device.strPath);
+        device.strById = linkTo(kById, device.strPath);
+        device.strByPath = linkTo(kByPath, device.strPath);
 #endif
         devices.push_back(std::move(device));
     }
@@ -172,11 +172,11 @@ std::vector<SUsbDevice> CHostSystem::UsbDevices() {
     std::vector<SUsbDevice> devices;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(kUsbDevices, error)) {
-        const int nVendor = HexValue(ReadText(entry.path() / "idVendor", 16));
-        const int nProduct = HexValue(ReadText(entry.path() / "idProduct", 16));
+        const int nVendor = hexValue(readText(entry.path() / "idVendor", 16));
+        const int nProduct = hexValue(readText(entry.path() / "idProduct", 16));
         if (nVendor < 0 || nProduct < 0) continue;
         devices.push_back(
-            {nVendor, nProduct, ReadText(entry.path() / "product", 256), HasTty(entry.path())});
+            {nVendor, nProduct, readText(entry.path() / "product", 256), hasTty(entry.path())});
     }
     return devices;
 }
@@ -194,7 +194,7 @@ std::vector<SUdevRule> CHostSystem::BrailleRules() {
             if (name.find("brltty") == std::string::npos || !seen.insert(name).second) continue;
             std::error_code resolveError;
             if (fs::canonical(entry.path(), resolveError) == "/dev/null") continue;
-            rules.push_back({entry.path().string(), ReadText(entry.path(), kMaxRuleBytes)});
+            rules.push_back({entry.path().string(), readText(entry.path(), kMaxRuleBytes)});
         }
     }
     return rules;
@@ -205,7 +205,7 @@ bool CHostSystem::IsRunning(const std::string& command) {
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (ReadText(entry.path() / "comm", 64) == command) return true;
+        if (readText(entry.path() / "comm", 64) == command) return true;
     }
     return false;
 }

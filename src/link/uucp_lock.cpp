@@ -19,12 +19,12 @@ constexpr std::string_view kDevPrefix = "/dev/";
 // The largest pid Linux hands out (PID_MAX_LIMIT); beyond it a number names no process.
 constexpr long kMaxPid = 4194304;
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // Reads at most kMaxLockBytes + 1, so an oversized file shows as such.
-std::optional<std::string> ReadSmallFile(const std::string& path) {
+std::optional<std::string> readSmallFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text(kMaxLockBytes + 1, '\0');
@@ -34,24 +34,24 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 }
 
 #ifndef _WIN32
-bool IsLiveProcess(long nPid) {
+bool isLiveProcess(long nPid) {
     return ::kill(static_cast<pid_t>(nPid), 0) == 0 || errno == EPERM;
 }
 
-std::string CommandName(long nPid) {
+std::string commandName(long nPid) {
     const std::optional<std::string> text =
-        ReadSmallFile("/proc/" + std::to_string(nPid) + "/comm");
+        readSmallFile("/proc/" + std::to_string(nPid) + "/comm");
     if (!text) return {};
     std::string name = *text;
     while (!name.empty() && (name.back() == '\n' || name.back() == '\0')) name.pop_back();
     return name;
 }
 
-bool CanRead(const std::string& path) {
+bool canRead(const std::string& path) {
     return ::access(path.c_str(), R_OK) == 0;
 }
 
-bool CanWrite(const std::string& path) {
+bool canWrite(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0;
 }
 #endif
@@ -60,7 +60,7 @@ bool CanWrite(const std::string& path) {
 
 std::optional<long> ParseLockPid(std::string_view text) {
     std::size_t nPos = 0;
-    while (nPos < text.size() && IsBlank(text[nPos])) ++nPos;
+    while (nPos < text.size() && isBlank(text[nPos])) ++nPos;
     long nPid = 0;
     const char* pBegin = text.data() + nPos;
     const char* pEnd = text.data() + text.size();
@@ -68,7 +68,7 @@ std::optional<long> ParseLockPid(std::string_view text) {
     if (error != std::errc() || pStop == pBegin) return std::nullopt;
     // After the digits: the end, or blanks up to the end of the first line.
     const char* p = pStop;
-    while (p != pEnd && IsBlank(*p)) ++p;
+    while (p != pEnd && isBlank(*p)) ++p;
     if (p != pEnd && *p != '\n' && *p != '\r') return std::nullopt;
     if (nPid <= 0 || nPid > kMaxPid) return std::nullopt;
     return nPid;
@@ -84,8 +84,8 @@ std::string SystemLockDirectory(std::string_view systemPath) {
         "/tmp",      "/var/tmp",   "/var/lock/lockdev", "/run/lock"};
     for (const std::string_view directory : kDirectories) {
         const std::string dir(directory);
-        if (!CanRead(dir)) continue;
-        if (CanRead(LockFilePath(dir, systemPath)) || CanWrite(dir)) return dir;
+        if (!canRead(dir)) continue;
+        if (canRead(LockFilePath(dir, systemPath)) || canWrite(dir)) return dir;
     }
     return {};
 #endif
@@ -112,7 +112,7 @@ SLockInfo ReadLock(std::string_view lockDirectory, std::string_view systemPath) 
 #else
     if (lockDirectory.empty()) return info;
     info.strPath = LockFilePath(lockDirectory, systemPath);
-    const std::optional<std::string> text = ReadSmallFile(info.strPath);
+    const std::optional<std::string> text = readSmallFile(info.strPath);
     if (!text) {
         // A lock that exists but cannot be read is somebody's: it is not ours to break.
         if (::access(info.strPath.c_str(), F_OK) == 0) info.state = ELockState::kHeld;
@@ -120,14 +120,14 @@ SLockInfo ReadLock(std::string_view lockDirectory, std::string_view systemPath) 
     }
     const std::optional<long> pid =
         text->size() > kMaxLockBytes ? std::nullopt : ParseLockPid(*text);
-    if (!pid || !IsLiveProcess(*pid)) {
+    if (!pid || !isLiveProcess(*pid)) {
         info.state = ELockState::kStale;
         info.nPid = pid.value_or(0);
         return info;
     }
     info.nPid = *pid;
     info.state = *pid == static_cast<long>(::getpid()) ? ELockState::kOwn : ELockState::kHeld;
-    info.strCommand = CommandName(*pid);
+    info.strCommand = commandName(*pid);
 #endif
     return info;
 }

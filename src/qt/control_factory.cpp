@@ -23,7 +23,7 @@ using namespace ctlflag;
 
 QWidget* createButton(const SControlTemplate& c, QWidget* pParent) {
     auto* pButton = new QPushButton(ToQString(c.text), pParent);
-    pButton->setDefault(c.kind == EControlKind::DefPushButton);
+    pButton->setDefault(c.kind == EControlKind::kDefPushButton);
     return pButton;
 }
 
@@ -79,22 +79,22 @@ QWidget* createTrackbar(const SControlTemplate& c, QWidget* pParent) {
 
 QWidget* createWidget(const SControlTemplate& c, QWidget* pParent) {
     switch (c.kind) {
-        case EControlKind::PushButton:
-        case EControlKind::DefPushButton:
+        case EControlKind::kPushButton:
+        case EControlKind::kDefPushButton:
             return createButton(c, pParent);
-        case EControlKind::GroupBox:
+        case EControlKind::kGroupBox:
             return createGroupBox(c, pParent);
-        case EControlKind::RadioButton:
+        case EControlKind::kRadioButton:
             return createRadio(c, pParent);
-        case EControlKind::Edit:
+        case EControlKind::kEdit:
             return createEdit(c, pParent);
-        case EControlKind::Label:
+        case EControlKind::kLabel:
             return createLabel(c, pParent);
-        case EControlKind::Trackbar:
+        case EControlKind::kTrackbar:
             return createTrackbar(c, pParent);
-        case EControlKind::Icon:
+        case EControlKind::kIcon:
             return new QLabel(pParent);
-        case EControlKind::ComboBox:
+        case EControlKind::kComboBox:
             return createComboBox(c, pParent);
     }
     return nullptr;
@@ -109,9 +109,9 @@ void placeIcon(QLabel& label, const SControlTemplate& c, const QRect& cell) {
 
 Qt::FocusPolicy focusPolicyOf(const SControlTemplate& c) {
     switch (c.kind) {
-        case EControlKind::GroupBox:
-        case EControlKind::Label:
-        case EControlKind::Icon:
+        case EControlKind::kGroupBox:
+        case EControlKind::kLabel:
+        case EControlKind::kIcon:
             return Qt::NoFocus;
         default:
             // Only tab stops take Tab; the others may still take the focus by a click.
@@ -156,7 +156,7 @@ QWidget* CreateControl(const SControlTemplate& c, QWidget* pParent) {
 
 void PlaceControl(QWidget& widget, const SControlTemplate& c, const CDialogUnits& units) {
     const QRect cell = units.ToPixels(c.x, c.y, c.cx, c.cy);
-    auto* pIcon = c.kind == EControlKind::Icon ? qobject_cast<QLabel*>(&widget) : nullptr;
+    auto* pIcon = c.kind == EControlKind::kIcon ? qobject_cast<QLabel*>(&widget) : nullptr;
     if (pIcon) return placeIcon(*pIcon, c, cell);
     widget.setGeometry(cell);
 }

@@ -81,13 +81,13 @@ void CQtWindow::FitUnitsToTexts() {
 void CQtWindow::ConnectControl(int nId, QWidget& widget) {
     if (auto* pCombo = qobject_cast<QComboBox*>(&widget)) {
         connect(pCombo, &QComboBox::activated, this, [this, nId] {
-            Route(SEvent{EEvent::SelChanged, nId});
+            Route(SEvent{EEvent::kSelChanged, nId});
         });
         return;
     }
     if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) {
         connect(pEdit, &QLineEdit::textEdited, this, [this, nId] {
-            Route(SEvent{EEvent::Changed, nId});
+            Route(SEvent{EEvent::kChanged, nId});
         });
         return;
     }
@@ -160,7 +160,7 @@ void CQtWindow::Route(const SEvent& e) {
 void CQtWindow::OnButtonClicked(int nId) {
     if (nId == IDOK) return m_dialog.OnOK();
     if (nId == IDCANCEL) return m_dialog.OnCancel();
-    Route(SEvent{EEvent::Clicked, nId});
+    Route(SEvent{EEvent::kClicked, nId});
 }
 
 // A click selects the radio alone in its group (clicking a selected one keeps it selected).
@@ -168,17 +168,17 @@ void CQtWindow::OnRadioClicked(int nId) {
     for (const int nMember : m_radioGroups.GroupOf(nId)) {
         if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) pRadio->setChecked(nMember == nId);
     }
-    Route(SEvent{EEvent::Clicked, nId});
+    Route(SEvent{EEvent::kClicked, nId});
 }
 
 void CQtWindow::OnSliderReleased(int nId) {
-    const SNotifyHeader header{nId, EEvent::ReleasedCapture};
+    const SNotifyHeader header{nId, EEvent::kReleasedCapture};
     long nResult = 0;
-    Route(SEvent{EEvent::ReleasedCapture, nId, 0, 0, &header, &nResult});
+    Route(SEvent{EEvent::kReleasedCapture, nId, 0, 0, &header, &nResult});
 }
 
 void CQtWindow::OnTimerTick(unsigned nId) {
-    Route(SEvent{EEvent::Timer, 0, nId});
+    Route(SEvent{EEvent::kTimer, 0, nId});
 }
 
 void CQtWindow::reject() {
@@ -195,7 +195,7 @@ void CQtWindow::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CQtWindow::paintEvent(QPaintEvent* pEvent) {
-    Route(SEvent{EEvent::Paint});
+    Route(SEvent{EEvent::kPaint});
     QDialog::paintEvent(pEvent);
 }
 
@@ -213,7 +213,7 @@ void CQtWindow::contextMenuEvent(QContextMenuEvent* pEvent) {
     const QAction* pChosen = pMenu->exec(pEvent->globalPos());
     unsigned nCommand = 0;
     if (pChosen && CSystemMenu::CommandOf(*pChosen, nCommand)) {
-        Route(SEvent{EEvent::SysCommand, 0, nCommand});
+        Route(SEvent{EEvent::kSysCommand, 0, nCommand});
     }
 #endif
 }
@@ -223,7 +223,7 @@ bool CQtWindow::nativeEvent(const QByteArray& eventType, void* pMessage, qintptr
     unsigned nCommand = 0;
     long lParam = 0;
     if (ProgramSysCommandOf(pMessage, nCommand, lParam)) {
-        Route(SEvent{EEvent::SysCommand, 0, nCommand, lParam});
+        Route(SEvent{EEvent::kSysCommand, 0, nCommand, lParam});
         if (pResult) *pResult = 0;
         return true;
     }
@@ -318,7 +318,7 @@ void CQtWindow::SetComboSelection(int nId, int nIndex) {
 
 void CQtWindow::MessageBox(std::string_view text, std::string_view caption, EOwner owner) {
     QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                    owner == EOwner::Window ? this : nullptr);
+                    owner == EOwner::kWindow ? this : nullptr);
     box.setTextFormat(Qt::PlainText);
     ExecModal(box);
 }

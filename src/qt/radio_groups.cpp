@@ -6,7 +6,7 @@ CRadioGroups::CRadioGroups(const SDialogTemplate& tmpl) {
     m_groups.emplace_back();
     for (const SControlTemplate& c : tmpl.controls) {
         if ((c.flags & ctlflag::kGroup) && !m_groups.back().empty()) m_groups.emplace_back();
-        if (c.kind != EControlKind::RadioButton || c.nId == kNoControlId) continue;
+        if (c.kind != EControlKind::kRadioButton || c.nId == kNoControlId) continue;
         m_groups.back().push_back(c.nId);
         m_groupOfRadio[c.nId] = m_groups.size() - 1;
     }

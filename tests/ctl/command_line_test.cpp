@@ -29,7 +29,7 @@ TEST(CtlCommandLine, OptionsAnywhereAndCommandsInOrder) {
     EXPECT_TRUE(options.bJson && options.bTrace && options.bVerify);
     const std::vector<SCtlCommand>& c = options.commands;
     ASSERT_EQ(c.size(), 8u);
-    EXPECT_EQ(c[0].eKind, ECtlCommand::Wave);
+    EXPECT_EQ(c[0].eKind, ECtlCommand::kWave);
     EXPECT_EQ(c[0].nValue, 3);
     EXPECT_EQ(c[1].dValue, 2500.0);
     EXPECT_EQ(c[2].nValue, 175);
@@ -37,7 +37,7 @@ TEST(CtlCommandLine, OptionsAnywhereAndCommandsInOrder) {
     EXPECT_EQ(c[4].nValue, 2);
     EXPECT_EQ(c[5].nValue, 0) << "slot 1 is the generator's 0";
     EXPECT_EQ(c[6].nValue, 7);
-    EXPECT_EQ(c[7].eKind, ECtlCommand::Status);
+    EXPECT_EQ(c[7].eKind, ECtlCommand::kStatus);
 }
 
 TEST(CtlCommandLine, WaveAndFilterNamesAndCaptionsInAnyCase) {

@@ -57,8 +57,8 @@ TEST_F(CtlRunnerTest, VerifyNamesEveryFieldTheGeneratorDidNotTake) {
     m_options.bVerify = true;
     for (int i = 0; i < 3; ++i) m_port.Queue(kAck);
     m_port.Queue(kRecord);
-    EXPECT_EQ(Run({Command(ECtlCommand::Amplitude, 175), Command(ECtlCommand::Filter, 3),
-                   Command(ECtlCommand::Offset, 10)}),
+    EXPECT_EQ(Run({Command(ECtlCommand::kAmplitude, 175), Command(ECtlCommand::kFilter, 3),
+                   Command(ECtlCommand::kOffset, 10)}),
               kExitNotTaken);
     EXPECT_EQ(m_err,
               "kolvane-ctl: the generator did not take the offset -0.18 V (it reports 0.00 V)\n"
@@ -78,12 +78,12 @@ TEST_F(CtlRunnerTest, LateAcknowledgementAheadOfTheRecordIsPassedOver) {
 
 TEST_F(CtlRunnerTest, AnAcknowledgementCountsOnlyAsTheLastByteOfARead) {
     m_port.Queue({0xD3, 0x35});  // a slot report after it: no acknowledgement
-    EXPECT_EQ(Run({Command(ECtlCommand::Filter, 1)}), kExitNoAnswer);
+    EXPECT_EQ(Run({Command(ECtlCommand::kFilter, 1)}), kExitNoAnswer);
     EXPECT_NE(m_err.find("no acknowledgement within 1000 ms"), std::string::npos) << m_err;
 }
 
 TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
-    SCtlCommand sweep = Command(ECtlCommand::Sweep);
+    SCtlCommand sweep = Command(ECtlCommand::kSweep);
     sweep.sweep = SSweep{1000.0, 2000.0, 5, 0.0, false, 7};
     m_port.Queue(kRecord);
     for (int i = 0; i < 5; ++i) m_port.Queue(kAck);
@@ -98,7 +98,7 @@ TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
 TEST_F(CtlRunnerTest, LostDeviceIsAPortThatCannotBeUsed) {
     m_port.m_nState = IPort::kStateNoPort;
     m_port.m_reason = "Device lost: /dev/ttyUSB0";
-    EXPECT_EQ(Run({Command(ECtlCommand::Status)}), kExitPort);
+    EXPECT_EQ(Run({Command(ECtlCommand::kStatus)}), kExitPort);
     EXPECT_EQ(m_err, "kolvane-ctl: Device lost: /dev/ttyUSB0\n");
 }
 

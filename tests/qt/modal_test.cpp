@@ -55,14 +55,14 @@ TEST_F(ModalTest, TimerIdZeroIsRefused) {
 // One OK button, no icon, plain text; owned by the window or by nothing.
 TEST_F(ModalTest, MessageBoxIsModalWhileTheTimerKeepsTicking) {
     m_window.SetTimer(kTimerId, kTickMs);
-    for (const EOwner owner : {EOwner::Window, EOwner::None}) {
+    for (const EOwner owner : {EOwner::kWindow, EOwner::kNone}) {
         bool bTicked = false;
         int nRuns = 0;
         SetModalHook([&](QDialog& box) {
             ++nRuns;
             auto& messageBox = dynamic_cast<QMessageBox&>(box);
             EXPECT_TRUE(messageBox.isModal());
-            EXPECT_EQ(messageBox.parentWidget(), owner == EOwner::Window ? &m_window : nullptr);
+            EXPECT_EQ(messageBox.parentWidget(), owner == EOwner::kWindow ? &m_window : nullptr);
             EXPECT_EQ(messageBox.windowTitle(), QStringLiteral("Warning!"));
             EXPECT_EQ(messageBox.text(), QStringLiteral("No <port> & no cable"));
             EXPECT_EQ(messageBox.textFormat(), Qt::PlainText);

@@ -17,25 +17,25 @@ constexpr std::array<int, 4> kButtonIds{res::IDC_EXIT, res::IDC_SET, res::IDC_SA
 constexpr int kFirstRadio = res::IDC_WAVE_FIRST;
 constexpr int kLastRadio = res::IDC_MEMORY_FIRST + 7;
 
-std::vector<CEventEntry<D>> buildTable() {
-    std::vector<CEventEntry<D>> table{
-        {EEvent::SysCommand, 0, &D::OnSysCommand},
-        {EEvent::Paint, 0, &D::OnPaint},
-        {EEvent::Timer, 0, &D::OnTimer},
-        {EEvent::ReleasedCapture, res::IDC_AMPLITUDE, &D::OnReleased},
-        {EEvent::ReleasedCapture, res::IDC_OFFSET, &D::OnReleased},
+std::vector<SEventEntry<D>> buildTable() {
+    std::vector<SEventEntry<D>> table{
+        {EEvent::kSysCommand, 0, &D::OnSysCommand},
+        {EEvent::kPaint, 0, &D::OnPaint},
+        {EEvent::kTimer, 0, &D::OnTimer},
+        {EEvent::kReleasedCapture, res::IDC_AMPLITUDE, &D::OnReleased},
+        {EEvent::kReleasedCapture, res::IDC_OFFSET, &D::OnReleased},
     };
     for (int nId = kFirstRadio; nId <= kLastRadio; ++nId) {
-        table.push_back({EEvent::Clicked, nId, &D::OnClicked});
+        table.push_back({EEvent::kClicked, nId, &D::OnClicked});
     }
-    for (const int nId : kButtonIds) table.push_back({EEvent::Clicked, nId, &D::OnClicked});
+    for (const int nId : kButtonIds) table.push_back({EEvent::kClicked, nId, &D::OnClicked});
     return table;
 }
 
 }  // namespace
 
-std::span<const CEventEntry<D>> CRecordingDialog::EventTable() {
-    static const std::vector<CEventEntry<D>> table = buildTable();
+std::span<const SEventEntry<D>> CRecordingDialog::EventTable() {
+    static const std::vector<SEventEntry<D>> table = buildTable();
     return table;
 }
 

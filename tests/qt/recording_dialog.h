@@ -21,7 +21,7 @@ public:
     bool OnEvent(const SEvent& e) override;
     void OnHelp() override { ++m_nHelp; }
 
-    static std::span<const CEventEntry<CRecordingDialog>> EventTable();
+    static std::span<const SEventEntry<CRecordingDialog>> EventTable();
 
     // Handlers of the table.
     void OnClicked();

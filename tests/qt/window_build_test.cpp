@@ -23,22 +23,22 @@ namespace {
 
 bool hasKind(const QWidget* pWidget, EControlKind kind) {
     switch (kind) {
-        case EControlKind::PushButton:
+        case EControlKind::kPushButton:
             return qobject_cast<const QPushButton*>(pWidget) != nullptr;
-        case EControlKind::DefPushButton: {
+        case EControlKind::kDefPushButton: {
             auto* pButton = qobject_cast<const QPushButton*>(pWidget);
             return pButton && pButton->isDefault();
         }
-        case EControlKind::GroupBox:
+        case EControlKind::kGroupBox:
             return qobject_cast<const QGroupBox*>(pWidget) != nullptr;
-        case EControlKind::RadioButton:
+        case EControlKind::kRadioButton:
             return qobject_cast<const QRadioButton*>(pWidget) != nullptr;
-        case EControlKind::Edit:
+        case EControlKind::kEdit:
             return qobject_cast<const QLineEdit*>(pWidget) != nullptr;
-        case EControlKind::Label:
-        case EControlKind::Icon:
+        case EControlKind::kLabel:
+        case EControlKind::kIcon:
             return qobject_cast<const QLabel*>(pWidget) != nullptr;
-        case EControlKind::Trackbar:
+        case EControlKind::kTrackbar:
             return qobject_cast<const CTrackbar*>(pWidget) != nullptr;
     }
     return false;

@@ -74,7 +74,7 @@ void CFakeWindow::ClickRadio(int nId) {
     // Find the group that holds nId: walk back from it to the control that starts the group.
     int nFirst = nId;
     for (const SControlTemplate& c : m_template.controls) {
-        if (c.kind == EControlKind::RadioButton && (c.flags & ctlflag::kGroup)) {
+        if (c.kind == EControlKind::kRadioButton && (c.flags & ctlflag::kGroup)) {
             const int n = RadioGroupIds(m_template, c.nId, ids);
             for (int i = 0; i < n; ++i) {
                 if (ids[static_cast<std::size_t>(i)] == nId) nFirst = c.nId;
@@ -92,21 +92,21 @@ void CFakeWindow::ClickRadio(int nId) {
 void CFakeWindow::Click(int nId) {
     if (nId == IDOK) return m_pDialog->OnOK();
     if (nId == IDCANCEL) return m_pDialog->OnCancel();
-    m_pDialog->OnEvent(SEvent{EEvent::Clicked, nId});
+    m_pDialog->OnEvent(SEvent{EEvent::kClicked, nId});
 }
 
 void CFakeWindow::ReleaseSlider(int nId, int nPos) {
     Control(nId).nPos = nPos;
     long result = -1;
-    const SNotifyHeader header{nId, EEvent::ReleasedCapture};
-    m_pDialog->OnEvent(SEvent{EEvent::ReleasedCapture, nId, 0, 0, &header, &result});
+    const SNotifyHeader header{nId, EEvent::kReleasedCapture};
+    m_pDialog->OnEvent(SEvent{EEvent::kReleasedCapture, nId, 0, 0, &header, &result});
 }
 
 void CFakeWindow::Tick(int nTicks) {
     for (int i = 0; i < nTicks; ++i) {
         for (const auto& [id, period] : m_timers) {
             (void)period;
-            m_pDialog->OnEvent(SEvent{EEvent::Timer, 0, id});
+            m_pDialog->OnEvent(SEvent{EEvent::kTimer, 0, id});
         }
     }
 }
@@ -114,15 +114,15 @@ void CFakeWindow::Tick(int nTicks) {
 void CFakeWindow::TypeLive(int nId, std::string text) {
     Control(nId).text = std::move(text);
     if (FindControl(m_template, nId) &&
-        FindControl(m_template, nId)->kind == EControlKind::ComboBox) {
+        FindControl(m_template, nId)->kind == EControlKind::kComboBox) {
         Control(nId).nSelection = -1;
     }
-    m_pDialog->OnEvent(SEvent{EEvent::Changed, nId});
+    m_pDialog->OnEvent(SEvent{EEvent::kChanged, nId});
 }
 
 void CFakeWindow::Choose(int nId, int nIndex) {
     SetComboSelection(nId, nIndex);
-    m_pDialog->OnEvent(SEvent{EEvent::SelChanged, nId});
+    m_pDialog->OnEvent(SEvent{EEvent::kSelChanged, nId});
 }
 
 void CFakeWindow::SetComboItems(int nId, const std::vector<std::string>& items) {

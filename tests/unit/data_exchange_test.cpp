@@ -49,7 +49,7 @@ TEST_F(DataExchangeTest, TextThatIsNotANumberFailsAndLeavesTheMember) {
     EXPECT_EQ(m_dlg.m_nWave, 4);
     ASSERT_EQ(m_window.m_messages.size(), 1u);
     EXPECT_EQ(m_window.m_messages[0].text, "Please enter a number.");
-    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::Window);
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
     EXPECT_EQ(m_window.m_nFocus, res::IDC_FREQUENCY);
     EXPECT_TRUE(m_window.m_bSelected);
 }

@@ -64,7 +64,7 @@ TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
     m_window.ClickRadio(1006);
     ASSERT_EQ(m_window.m_messages.size(), 2u);
     EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
-    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::Window);
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
     EXPECT_TRUE(Checked(1006));
     EXPECT_EQ(Text(res::IDC_UNIT), "Hz");
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.901");
@@ -224,18 +224,18 @@ TEST(EventTable, EveryEntryReachesItsOperation) {
     const auto table = CGeneratorDlg::EventTable();
     EXPECT_EQ(table.size(), 29u);
     int nClicks = 0;
-    for (const auto& e : table) nClicks += e.event == EEvent::Clicked ? 1 : 0;
+    for (const auto& e : table) nClicks += e.event == EEvent::kClicked ? 1 : 0;
     EXPECT_EQ(nClicks, 8 + 4 + 8 + 3);
 }
 
 TEST_F(OperationsTest, WindowEntriesAreTakenAndNothingElseIsBound) {
     long icon = 0;
-    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::QueryDragIcon, 0, 0, 0, nullptr, &icon}));
+    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::kQueryDragIcon, 0, 0, 0, nullptr, &icon}));
     EXPECT_EQ(icon, res::IDR_MAINFRAME);
-    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::Paint}));
-    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::Clicked, IDOK})) << "Exit is the base's OK";
-    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::Clicked, res::IDC_FREQUENCY}));
-    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::ReleasedCapture, res::IDC_SAVE}));
+    EXPECT_TRUE(m_dlg.OnEvent(SEvent{EEvent::kPaint}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kClicked, IDOK})) << "Exit is the base's OK";
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kClicked, res::IDC_FREQUENCY}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kReleasedCapture, res::IDC_SAVE}));
 }
 
 }  // namespace

@@ -151,13 +151,13 @@ TEST_F(SetupTest, AboutBoxShowsZerosRefusesOkUntilAPortIsTypedAndUsesNothing) {
         return child.m_nEndResult;
     };
     for (unsigned nCommand : {16u, 17u, 31u}) {
-        m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, nCommand});
+        m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, nCommand});
         EXPECT_EQ(shown, (std::vector<std::string>{"0", "0"}));
     }
     EXPECT_EQ(nRefusals, 3);
     EXPECT_EQ(m_window.m_nModalRuns, 3);
-    m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, 32u});
-    m_dlg.OnEvent(SEvent{EEvent::SysCommand, 0, 0xF060u});  // Close: the window system's
+    m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 32u});
+    m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 0xF060u});  // Close: the window system's
     EXPECT_EQ(m_window.m_nModalRuns, 3);
     EXPECT_EQ(m_dlg.m_nPort, 1);
     EXPECT_EQ(m_dlg.m_nSerialChar, 65);

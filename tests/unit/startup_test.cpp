@@ -87,7 +87,7 @@ TEST_F(StartupTest, TimerFailureShowsTimerErrorAndStillGivesTheDefaults) {
     ASSERT_EQ(m_window.m_messages.size(), 1u);
     EXPECT_EQ(m_window.m_messages[0].text, "Timer error!");
     EXPECT_EQ(m_window.m_messages[0].caption, GetAppName());
-    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::Window);
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
     EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
     EXPECT_EQ(m_dlg.m_nWave, 0);
 }
