@@ -45,10 +45,10 @@ std::size_t CommandLength(std::uint8_t first) {
 bool CCommandFramer::Push(std::uint8_t byte) {
     if (m_nNeed == 0) {
         m_nHave = 0;
-        m_nNeed = std::min(CommandLength(byte), m_abCommand.size());
+        m_nNeed = std::min(CommandLength(byte), m_command.size());
         if (m_nNeed == 0) return false;
     }
-    if (m_nHave < m_abCommand.size()) m_abCommand[m_nHave++] = byte;
+    if (m_nHave < m_command.size()) m_command[m_nHave++] = byte;
     if (m_nHave < m_nNeed) return false;
     m_nNeed = 0;
     return true;
@@ -56,7 +56,7 @@ bool CCommandFramer::Push(std::uint8_t byte) {
 
 std::span<const std::uint8_t> CCommandFramer::Command() const {
     if (m_nNeed != 0) return {};
-    return {m_abCommand.data(), std::min(m_nHave, m_abCommand.size())};
+    return {m_command.data(), std::min(m_nHave, m_command.size())};
 }
 
 void CCommandFramer::Reset() {

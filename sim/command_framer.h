@@ -26,7 +26,7 @@ public:
     void Reset();
 
 private:
-    std::array<std::uint8_t, kMaxCommandLength> m_abCommand{};
+    std::array<std::uint8_t, kMaxCommandLength> m_command{};
     std::size_t m_nHave = 0;
     std::size_t m_nNeed = 0;  // length of the command being collected, 0 between commands
 };

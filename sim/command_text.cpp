@@ -55,15 +55,15 @@ std::string formatLine(const char* pattern, Args... args) {
 
 std::string describeWord(std::span<const std::uint8_t> command, int waveCode) {
     if (command.size() != 1 + kWordLength) return "frequency (short)";
-    CGeneratorSetting word;
-    word.m_nWordHigh = command[1];
-    word.m_nWordMiddle = command[2];
-    word.m_nWordLow = command[3];
+    SGeneratorSetting word;
+    word.nWordHigh = command[1];
+    word.nWordMiddle = command[2];
+    word.nWordLow = command[3];
     if (waveCode >= kFirstSerialWaveCode) {
         const int period = BitPeriod(word);
         const double rate = period == 0 ? 0.0 : kMicrosecondsPerSecond / period;
         return formatLine("frequency: serial char 0x%02X, bit period %d us (%.6g Bd)",
-                          word.m_nWordHigh, period, rate);
+                          word.nWordHigh, period, rate);
     }
     const std::int32_t tuning = TuningWord(word);
     const double hertz = std::abs(tuning) * referenceClock(waveCode) / kWordSteps;
@@ -71,14 +71,14 @@ std::string describeWord(std::span<const std::uint8_t> command, int waveCode) {
                       hertz, waveCode);
 }
 
-std::string describeSave(std::span<const std::uint8_t> command, const CGuard& guard) {
+std::string describeSave(std::span<const std::uint8_t> command, const GuardBytes& guard) {
     const auto given = command.subspan(std::min<std::size_t>(1, command.size()));
     const bool bMatch = std::equal(given.begin(), given.end(), guard.begin(), guard.end());
     return formatLine("memory save: slot %d%s", command.front() & kSlotMask,
                       bMatch ? "" : " refused, wrong guard");
 }
 
-std::string meaning(std::span<const std::uint8_t> command, int waveCode, const CGuard& guard) {
+std::string meaning(std::span<const std::uint8_t> command, int waveCode, const GuardBytes& guard) {
     const std::uint8_t first = command.front();
     const int parameter = command.size() > 1 ? command[1] : 0;
     if (first == kStatusQuery) return "status query";
@@ -102,7 +102,7 @@ std::string meaning(std::span<const std::uint8_t> command, int waveCode, const C
 }  // namespace
 
 std::string DescribeCommand(std::span<const std::uint8_t> command, int waveCode,
-                            const CGuard& guard) {
+                            const GuardBytes& guard) {
     if (command.empty()) return {};
     return hexBytes(command) + "  " + meaning(command, waveCode, guard);
 }

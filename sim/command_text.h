@@ -8,4 +8,4 @@
 // One line for the log: the command's bytes in hexadecimal and what they mean. waveCode is the
 // wave in effect when the command arrived (it tells what a frequency command's word means).
 std::string DescribeCommand(std::span<const std::uint8_t> command, int waveCode,
-                            const CGuard& guard);
+                            const GuardBytes& guard);

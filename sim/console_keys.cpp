@@ -15,7 +15,7 @@ constexpr std::size_t kReadSize = 64;
 }  // namespace
 
 CConsoleKeys::~CConsoleKeys() {
-    if (m_bRestoreTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &m_SavedTerminal);
+    if (m_bRestoreTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &m_savedTerminal);
 }
 
 void CConsoleKeys::Begin() {
@@ -27,8 +27,8 @@ void CConsoleKeys::Begin() {
         m_hInput = -1;
         return;
     }
-    if (tcgetattr(m_hInput, &m_SavedTerminal) != 0) return;
-    termios keys = m_SavedTerminal;
+    if (tcgetattr(m_hInput, &m_savedTerminal) != 0) return;
+    termios keys = m_savedTerminal;
     // Keys one at a time; echo and Ctrl-C stay as they were.
     keys.c_lflag &= static_cast<tcflag_t>(~ICANON);
     keys.c_cc[VMIN] = 1;

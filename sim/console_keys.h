@@ -22,5 +22,5 @@ public:
 private:
     int m_hInput = -1;
     bool m_bRestoreTerminal = false;
-    termios m_SavedTerminal{};
+    termios m_savedTerminal{};
 };

@@ -19,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.empty()) return 0;
     // The first byte picks the faults, so the fuzzer explores them too.
     const std::uint8_t pick = input.front();
-    CModelOptions options;
-    options.m_nAckPolicy = (pick & 1) != 0 ? EAckPolicy::kPerOperation : EAckPolicy::kPerCommand;
+    SModelOptions options;
+    options.nAckPolicy = (pick & 1) != 0 ? EAckPolicy::kPerOperation : EAckPolicy::kPerCommand;
     CGeneratorModel model(options);
-    CFaultOptions faults;
-    faults.m_bStrayByte = (pick & 2) != 0;
-    faults.m_bCorruptRecord = (pick & 4) != 0;
-    faults.m_nSplitBytes = (pick >> 3) & 7;
+    SFaultOptions faults;
+    faults.bStrayByte = (pick & 2) != 0;
+    faults.bCorruptRecord = (pick & 4) != 0;
+    faults.nSplitBytes = (pick >> 3) & 7;
     CReplyScheduler scheduler(faults);
-    std::vector<CReply> replies;
+    std::vector<SReply> replies;
     std::vector<std::uint8_t> out;
     std::int64_t nowMs = 0;
     // Feed in pieces of varying size, as reads would deliver them.
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t piece = std::min<std::size_t>(1 + input[at] % 7, input.size() - at);
         replies.clear();
         model.Receive(input.subspan(at, piece), replies);
-        for (const CReply& reply : replies) scheduler.Submit(reply, nowMs);
+        for (const SReply& reply : replies) scheduler.Submit(reply, nowMs);
         scheduler.TakeDue(nowMs, out);
         at += piece;
     }

@@ -26,44 +26,44 @@ std::uint8_t parameter(std::span<const std::uint8_t> command) {
 
 static_assert(kStoreGuard.size() == kGuardLength);
 
-CGuard DefaultGuard() {
+GuardBytes DefaultGuard() {
     return kStoreGuard;
 }
 
-CGeneratorModel::CGeneratorModel() : CGeneratorModel(CModelOptions{}) {}
+CGeneratorModel::CGeneratorModel() : CGeneratorModel(SModelOptions{}) {}
 
-CGeneratorModel::CGeneratorModel(const CModelOptions& options)
-    : m_abGuard(options.m_abGuard), m_nAckPolicy(options.m_nAckPolicy), m_aSlots(FactorySlots()) {
-    m_Current = m_aSlots[0];
+CGeneratorModel::CGeneratorModel(const SModelOptions& options)
+    : m_guard(options.guard), m_nAckPolicy(options.nAckPolicy), m_slots(FactorySlots()) {
+    m_current = m_slots[0];
 }
 
-void CGeneratorModel::Receive(std::span<const std::uint8_t> input, std::vector<CReply>& replies) {
+void CGeneratorModel::Receive(std::span<const std::uint8_t> input, std::vector<SReply>& replies) {
     for (const std::uint8_t byte : input) {
-        if (m_Framer.Push(byte)) Execute(m_Framer.Command(), replies);
+        if (m_framer.Push(byte)) Execute(m_framer.Command(), replies);
     }
 }
 
 std::vector<std::uint8_t> CGeneratorModel::Receive(std::span<const std::uint8_t> input) {
-    std::vector<CReply> replies;
+    std::vector<SReply> replies;
     Receive(input, replies);
     std::vector<std::uint8_t> bytes;
-    for (const CReply& reply : replies) {
+    for (const SReply& reply : replies) {
         const auto part = reply.Bytes();
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     return bytes;
 }
 
-void CGeneratorModel::Execute(std::span<const std::uint8_t> command, std::vector<CReply>& replies) {
+void CGeneratorModel::Execute(std::span<const std::uint8_t> command, std::vector<SReply>& replies) {
     if (command.empty()) return;
-    if (m_fnObserver) m_fnObserver(command);
+    if (m_observer) m_observer(command);
     const std::uint8_t first = command.front();
     // A wave select that is not followed by its frequency command was an operation of its own.
     if (m_bAckDeferred && first != kFrequencyCommand) AddAck(replies);
     m_bAckDeferred = false;
     if (first == kStatusQuery) {
         // The record ends in 0xD3 and so acknowledges the query itself.
-        CReply record{EReplyKind::kRecord, StatusRecord(), kRecordLength};
+        SReply record{EReplyKind::kRecord, StatusRecord(), kRecordLength};
         replies.push_back(record);
         return;
     }
@@ -78,7 +78,7 @@ void CGeneratorModel::Execute(std::span<const std::uint8_t> command, std::vector
 bool CGeneratorModel::Apply(std::span<const std::uint8_t> command) {
     const std::uint8_t first = command.front();
     if (IsWaveSelect(first)) {
-        m_Current.m_nWave = first - kWaveSelectBase;
+        m_current.nWave = first - kWaveSelectBase;
         return true;
     }
     if (IsMemorySelect(first)) return LoadSlot(slotOf(first));
@@ -88,18 +88,18 @@ bool CGeneratorModel::Apply(std::span<const std::uint8_t> command) {
     switch (first) {
         case kFrequencyCommand:
             if (command.size() != 1 + kWordLength) return false;
-            m_Current.m_nWordHigh = command[1];
-            m_Current.m_nWordMiddle = command[2];
-            m_Current.m_nWordLow = command[3];
+            m_current.nWordHigh = command[1];
+            m_current.nWordMiddle = command[2];
+            m_current.nWordLow = command[3];
             return true;
         case kFilterCommand:
-            m_Current.m_nFilter = parameter(command) & kFilterMask;
+            m_current.nFilter = parameter(command) & kFilterMask;
             return true;
         case kAmplitudeCommand:
-            m_Current.m_nAmplitude = parameter(command);
+            m_current.nAmplitude = parameter(command);
             return true;
         case kOffsetCommand:
-            m_Current.m_nOffset = parameter(command);
+            m_current.nOffset = parameter(command);
             return true;
         default:
             return false;
@@ -107,19 +107,19 @@ bool CGeneratorModel::Apply(std::span<const std::uint8_t> command) {
 }
 
 bool CGeneratorModel::Save(int slot, std::span<const std::uint8_t> guard) {
-    if (!isValidSlot(slot) || guard.size() != m_abGuard.size()) return false;
-    if (!std::equal(guard.begin(), guard.end(), m_abGuard.begin())) return false;
-    m_aSlots[static_cast<std::size_t>(slot)] = m_Current;
+    if (!isValidSlot(slot) || guard.size() != m_guard.size()) return false;
+    if (!std::equal(guard.begin(), guard.end(), m_guard.begin())) return false;
+    m_slots[static_cast<std::size_t>(slot)] = m_current;
     // What is on the output is now that slot's setting.
     m_nSlot = slot;
     return true;
 }
 
-void CGeneratorModel::AddAck(std::vector<CReply>& replies) {
-    CReply ack;
-    ack.m_nKind = EReplyKind::kAck;
-    ack.m_abBytes[0] = kAck;
-    ack.m_nLength = 1;
+void CGeneratorModel::AddAck(std::vector<SReply>& replies) {
+    SReply ack;
+    ack.nKind = EReplyKind::kAck;
+    ack.bytes[0] = kAck;
+    ack.nLength = 1;
     replies.push_back(ack);
 }
 
@@ -130,14 +130,14 @@ std::optional<std::uint8_t> CGeneratorModel::PressSlot(int slot) {
 
 bool CGeneratorModel::LoadSlot(int slot) {
     if (!isValidSlot(slot)) return false;
-    m_Current = m_aSlots[static_cast<std::size_t>(slot)];
+    m_current = m_slots[static_cast<std::size_t>(slot)];
     m_nSlot = slot;
     return true;
 }
 
-bool CGeneratorModel::SetCurrent(const CGeneratorSetting& setting) {
+bool CGeneratorModel::SetCurrent(const SGeneratorSetting& setting) {
     if (!IsValidSetting(setting)) return false;
-    m_Current = setting;
+    m_current = setting;
     return true;
 }
 
@@ -147,24 +147,24 @@ void CGeneratorModel::SetAckPolicy(EAckPolicy policy) {
 }
 
 void CGeneratorModel::SetCommandObserver(CCommandObserver observer) {
-    m_fnObserver = std::move(observer);
+    m_observer = std::move(observer);
 }
 
-std::optional<CGeneratorSetting> CGeneratorModel::Stored(int slot) const {
+std::optional<SGeneratorSetting> CGeneratorModel::Stored(int slot) const {
     if (!isValidSlot(slot)) return std::nullopt;
-    return m_aSlots[static_cast<std::size_t>(slot)];
+    return m_slots[static_cast<std::size_t>(slot)];
 }
 
-CStatusRecord CGeneratorModel::StatusRecord() const {
-    CStatusRecord record{};
+RecordBytes CGeneratorModel::StatusRecord() const {
+    RecordBytes record{};
     record[0] = kRecordStart;
-    record[kRecordWaveAt] = static_cast<std::uint8_t>(m_Current.m_nWave);
-    record[kRecordWordAt] = m_Current.m_nWordHigh;
-    record[kRecordWordAt + 1] = m_Current.m_nWordMiddle;
-    record[kRecordWordAt + 2] = m_Current.m_nWordLow;
-    record[kRecordOffsetAt] = m_Current.m_nOffset;
-    record[kRecordAmplitudeAt] = m_Current.m_nAmplitude;
-    record[kRecordFilterAt] = static_cast<std::uint8_t>(m_Current.m_nFilter & kFilterMask);
+    record[kRecordWaveAt] = static_cast<std::uint8_t>(m_current.nWave);
+    record[kRecordWordAt] = m_current.nWordHigh;
+    record[kRecordWordAt + 1] = m_current.nWordMiddle;
+    record[kRecordWordAt + 2] = m_current.nWordLow;
+    record[kRecordOffsetAt] = m_current.nOffset;
+    record[kRecordAmplitudeAt] = m_current.nAmplitude;
+    record[kRecordFilterAt] = static_cast<std::uint8_t>(m_current.nFilter & kFilterMask);
     record[kRecordSlotAt] = static_cast<std::uint8_t>(m_nSlot & kSlotMask);
     record[kRecordLineFeedAt] = kRecordLineFeed;
     record[kRecordEndAt] = kAck;

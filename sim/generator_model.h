@@ -16,15 +16,15 @@
 // command that follows it are one operation, and only the frequency command is acknowledged.
 enum class EAckPolicy { kPerCommand, kPerOperation };
 
-using CGuard = std::array<std::uint8_t, kGuardLength>;
-using CStatusRecord = std::array<std::uint8_t, kRecordLength>;
+using GuardBytes = std::array<std::uint8_t, kGuardLength>;
+using RecordBytes = std::array<std::uint8_t, kRecordLength>;
 
 // The store guard the firmware was built with (the build setting shared with the panel).
-CGuard DefaultGuard();
+GuardBytes DefaultGuard();
 
-struct CModelOptions {
-    CGuard m_abGuard = DefaultGuard();
-    EAckPolicy m_nAckPolicy = EAckPolicy::kPerCommand;
+struct SModelOptions {
+    GuardBytes guard = DefaultGuard();
+    EAckPolicy nAckPolicy = EAckPolicy::kPerCommand;
 };
 
 // The generator as its serial port sees it: bytes in, replies out. No I/O and no clock, so it
@@ -38,10 +38,10 @@ public:
     using CCommandObserver = std::function<void(std::span<const std::uint8_t> command)>;
 
     CGeneratorModel();
-    explicit CGeneratorModel(const CModelOptions& options);
+    explicit CGeneratorModel(const SModelOptions& options);
 
     // Takes any piece of the host's byte stream and appends the replies it causes.
-    void Receive(std::span<const std::uint8_t> input, std::vector<CReply>& replies);
+    void Receive(std::span<const std::uint8_t> input, std::vector<SReply>& replies);
     // The same, with the replies as the bytes that go on the wire.
     std::vector<std::uint8_t> Receive(std::span<const std::uint8_t> input);
 
@@ -51,32 +51,32 @@ public:
     // Loads a stored slot into the output and makes it current; false outside 0..7.
     bool LoadSlot(int slot);
     // Replaces the output setting (not the slot); false when the setting is out of range.
-    bool SetCurrent(const CGeneratorSetting& setting);
+    bool SetCurrent(const SGeneratorSetting& setting);
 
     void SetAckPolicy(EAckPolicy policy);
     EAckPolicy AckPolicy() const { return m_nAckPolicy; }
-    const CGuard& Guard() const { return m_abGuard; }
+    const GuardBytes& Guard() const { return m_guard; }
     // Called with every complete command, before it takes effect.
     void SetCommandObserver(CCommandObserver observer);
 
-    const CGeneratorSetting& Current() const { return m_Current; }
+    const SGeneratorSetting& Current() const { return m_current; }
     int CurrentSlot() const { return m_nSlot; }
-    std::optional<CGeneratorSetting> Stored(int slot) const;
-    CStatusRecord StatusRecord() const;
+    std::optional<SGeneratorSetting> Stored(int slot) const;
+    RecordBytes StatusRecord() const;
 
 private:
-    void Execute(std::span<const std::uint8_t> command, std::vector<CReply>& replies);
+    void Execute(std::span<const std::uint8_t> command, std::vector<SReply>& replies);
     // Carries out a command other than the status query; false when it is not acknowledged.
     bool Apply(std::span<const std::uint8_t> command);
     bool Save(int slot, std::span<const std::uint8_t> guard);
-    void AddAck(std::vector<CReply>& replies);
+    void AddAck(std::vector<SReply>& replies);
 
-    CGuard m_abGuard;
+    GuardBytes m_guard;
     EAckPolicy m_nAckPolicy;
-    CCommandFramer m_Framer;
-    CCommandObserver m_fnObserver;
-    CGeneratorSetting m_Current;
+    CCommandFramer m_framer;
+    CCommandObserver m_observer;
+    SGeneratorSetting m_current;
     int m_nSlot = 0;
-    std::array<CGeneratorSetting, kSlotCount> m_aSlots;
+    std::array<SGeneratorSetting, kSlotCount> m_slots;
     bool m_bAckDeferred = false;  // a wave select waits for its frequency command
 };

@@ -10,54 +10,54 @@ constexpr std::int32_t kWordRange = 0x1000000;  // 2^24
 constexpr int kHighShift = 16;
 constexpr int kMiddleShift = 8;
 
-std::uint32_t packedWord(const CGeneratorSetting& setting) {
-    return (std::uint32_t{setting.m_nWordHigh} << kHighShift) |
-           (std::uint32_t{setting.m_nWordMiddle} << kMiddleShift) | setting.m_nWordLow;
+std::uint32_t packedWord(const SGeneratorSetting& setting) {
+    return (std::uint32_t{setting.nWordHigh} << kHighShift) |
+           (std::uint32_t{setting.nWordMiddle} << kMiddleShift) | setting.nWordLow;
 }
 
-void setPackedWord(CGeneratorSetting& setting, std::uint32_t word) {
-    setting.m_nWordHigh = static_cast<std::uint8_t>((word >> kHighShift) & kByteMask);
-    setting.m_nWordMiddle = static_cast<std::uint8_t>((word >> kMiddleShift) & kByteMask);
-    setting.m_nWordLow = static_cast<std::uint8_t>(word & kByteMask);
+void setPackedWord(SGeneratorSetting& setting, std::uint32_t word) {
+    setting.nWordHigh = static_cast<std::uint8_t>((word >> kHighShift) & kByteMask);
+    setting.nWordMiddle = static_cast<std::uint8_t>((word >> kMiddleShift) & kByteMask);
+    setting.nWordLow = static_cast<std::uint8_t>(word & kByteMask);
 }
 
-CGeneratorSetting makeSetting(int wave, std::uint32_t word, int offset, int amplitude, int filter) {
-    CGeneratorSetting setting;
-    setting.m_nWave = wave;
+SGeneratorSetting makeSetting(int wave, std::uint32_t word, int offset, int amplitude, int filter) {
+    SGeneratorSetting setting;
+    setting.nWave = wave;
     setPackedWord(setting, word);
-    setting.m_nOffset = static_cast<std::uint8_t>(offset & kMaxLevel);
-    setting.m_nAmplitude = static_cast<std::uint8_t>(amplitude & kMaxLevel);
-    setting.m_nFilter = filter;
+    setting.nOffset = static_cast<std::uint8_t>(offset & kMaxLevel);
+    setting.nAmplitude = static_cast<std::uint8_t>(amplitude & kMaxLevel);
+    setting.nFilter = filter;
     return setting;
 }
 
 }  // namespace
 
-bool IsValidSetting(const CGeneratorSetting& setting) {
-    return setting.m_nWave >= kMinWaveCode && setting.m_nWave <= kMaxWaveCode &&
-           setting.m_nFilter >= 0 && setting.m_nFilter < kFilterCount;
+bool IsValidSetting(const SGeneratorSetting& setting) {
+    return setting.nWave >= kMinWaveCode && setting.nWave <= kMaxWaveCode && setting.nFilter >= 0 &&
+           setting.nFilter < kFilterCount;
 }
 
-std::int32_t TuningWord(const CGeneratorSetting& setting) {
+std::int32_t TuningWord(const SGeneratorSetting& setting) {
     const std::uint32_t word = packedWord(setting);
     const auto magnitude = static_cast<std::int32_t>(word);
     return (word & kWordSignBit) != 0 ? magnitude - kWordRange : magnitude;
 }
 
-void SetTuningWord(CGeneratorSetting& setting, std::int32_t word) {
+void SetTuningWord(SGeneratorSetting& setting, std::int32_t word) {
     setPackedWord(setting, static_cast<std::uint32_t>(word) & kWordMask);
 }
 
-int BitPeriod(const CGeneratorSetting& setting) {
+int BitPeriod(const SGeneratorSetting& setting) {
     return static_cast<int>(packedWord(setting) & kBitPeriodMask);
 }
 
-void SetBitPeriod(CGeneratorSetting& setting, int bitPeriod) {
+void SetBitPeriod(SGeneratorSetting& setting, int bitPeriod) {
     const auto period = static_cast<std::uint32_t>(bitPeriod) & kBitPeriodMask;
-    setPackedWord(setting, (std::uint32_t{setting.m_nWordHigh} << kHighShift) | period);
+    setPackedWord(setting, (std::uint32_t{setting.nWordHigh} << kHighShift) | period);
 }
 
-std::array<CGeneratorSetting, kSlotCount> FactorySlots() {
+std::array<SGeneratorSetting, kSlotCount> FactorySlots() {
     // Words as the panel would compute them: 1000 Hz sine, 500 Hz triangle, 50 Hz saw,
     // 2000 Hz inverted saw, 10 kHz square, video, "A" at 9600 Bd, "U" at 115200 Bd.
     return {{

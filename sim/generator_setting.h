@@ -21,31 +21,31 @@ inline constexpr int kFilterCount = 4;
 inline constexpr int kSlotCount = 8;
 inline constexpr int kMaxLevel = 255;
 
-struct CGeneratorSetting {
-    int m_nWave = kMinWaveCode;  // wave code 1..7
+struct SGeneratorSetting {
+    int nWave = kMinWaveCode;  // wave code 1..7
     // The three bytes of the last frequency command, most significant first: a 24-bit tuning
     // word, or for the serial waves the serial character and the bit period (high byte first).
-    std::uint8_t m_nWordHigh = 0;
-    std::uint8_t m_nWordMiddle = 0;
-    std::uint8_t m_nWordLow = 0;
-    std::uint8_t m_nOffset = 0;
-    std::uint8_t m_nAmplitude = 0;
-    int m_nFilter = 0;  // 0..3
+    std::uint8_t nWordHigh = 0;
+    std::uint8_t nWordMiddle = 0;
+    std::uint8_t nWordLow = 0;
+    std::uint8_t nOffset = 0;
+    std::uint8_t nAmplitude = 0;
+    int nFilter = 0;  // 0..3
 
-    bool operator==(const CGeneratorSetting&) const = default;
+    bool operator==(const SGeneratorSetting&) const = default;
 };
 
 // A setting the generator can hold: wave code and filter within their ranges.
-bool IsValidSetting(const CGeneratorSetting& setting);
+bool IsValidSetting(const SGeneratorSetting& setting);
 
 // The word as a signed 24-bit two's-complement tuning word.
-std::int32_t TuningWord(const CGeneratorSetting& setting);
+std::int32_t TuningWord(const SGeneratorSetting& setting);
 // Stores a tuning word in the three word bytes (its low 24 bits).
-void SetTuningWord(CGeneratorSetting& setting, std::int32_t word);
+void SetTuningWord(SGeneratorSetting& setting, std::int32_t word);
 // The low 16 bits of the word: the bit period of the serial waves, in microseconds.
-int BitPeriod(const CGeneratorSetting& setting);
-void SetBitPeriod(CGeneratorSetting& setting, int bitPeriod);
+int BitPeriod(const SGeneratorSetting& setting);
+void SetBitPeriod(SGeneratorSetting& setting, int bitPeriod);
 
 // What the eight slots hold when the generator leaves the factory: a different wave in each, so
 // that selecting a slot visibly changes the panel.
-std::array<CGeneratorSetting, kSlotCount> FactorySlots();
+std::array<SGeneratorSetting, kSlotCount> FactorySlots();

@@ -29,7 +29,7 @@ int fail(const std::string& message, int status) {
 
 void logCommands(CGeneratorModel& model) {
     model.SetCommandObserver([&model](std::span<const std::uint8_t> command) {
-        const std::string text = DescribeCommand(command, model.Current().m_nWave, model.Guard());
+        const std::string text = DescribeCommand(command, model.Current().nWave, model.Guard());
         std::fprintf(stderr, "kolvane-sim: < %s\n", text.c_str());
     });
 }
@@ -38,19 +38,19 @@ void logCommands(CGeneratorModel& model) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    CSimOptions options;
+    SSimOptions options;
     std::string error;
     if (!ParseSimOptions(args, options, error)) return fail(error + " (try --help)", kExitUsage);
-    if (options.m_bHelp) {
+    if (options.bHelp) {
         std::fputs(SimHelpText().c_str(), stdout);
         return 0;
     }
     CGeneratorModel model(ModelOptionsFrom(options));
     if (!ApplyStartState(options, model)) return fail("invalid start state", kExitUsage);
-    if (options.m_bLog) logCommands(model);
-    CReplyScheduler scheduler(options.m_Faults);
+    if (options.bLog) logCommands(model);
+    CReplyScheduler scheduler(options.faults);
     std::optional<CRandomFaults> random;
-    if (options.m_nRandomSeed) random.emplace(*options.m_nRandomSeed);
+    if (options.nRandomSeed) random.emplace(*options.nRandomSeed);
 
     // A panel that goes away must not take us with it.
     std::signal(SIGPIPE, SIG_IGN);
@@ -59,15 +59,14 @@ int main(int argc, char** argv) {
     CPtyDevice pty;
     if (!pty.Open(error)) return fail(error, kExitFailure);
     CLinkFile link;
-    if (!options.m_strLinkPath.empty() &&
-        !link.Create(options.m_strLinkPath, pty.SlavePath(), error)) {
+    if (!options.strLinkPath.empty() && !link.Create(options.strLinkPath, pty.SlavePath(), error)) {
         return fail(error, kExitFailure);
     }
     std::printf("kolvane-sim: %s\n", pty.SlavePath().c_str());
     std::fflush(stdout);
 
     CSimLoop loop(model, scheduler, pty.MasterFd(), signals.ReadFd());
-    loop.SetLog(options.m_bLog);
+    loop.SetLog(options.bLog);
     loop.SetRandomFaults(random ? &*random : nullptr);
     const int status = loop.Run();
     link.Remove();

@@ -9,8 +9,8 @@ constexpr std::uint64_t kPercent = 100;
 
 }  // namespace
 
-CRandomFaults::CRandomFaults(std::uint64_t seed, const CRandomFaultRates& rates)
-    : m_Rates(rates), m_Random(seed) {}
+CRandomFaults::CRandomFaults(std::uint64_t seed, const SRandomFaultRates& rates)
+    : m_rates(rates), m_random(seed) {}
 
 bool CRandomFaults::Step(std::int64_t nowMs) {
     if (!m_nNextSwitchMs) {
@@ -18,34 +18,34 @@ bool CRandomFaults::Step(std::int64_t nowMs) {
         return false;
     }
     if (nowMs < *m_nNextSwitchMs) return false;
-    m_Faults = Draw();
+    m_faults = Draw();
     m_nNextSwitchMs = HoldUntil(nowMs);
     return true;
 }
 
-CFaultOptions CRandomFaults::Draw() {
+SFaultOptions CRandomFaults::Draw() {
     // Every draw consumes the same numbers whatever comes out, so one rate does not shift
     // the others' sequences.
-    CFaultOptions faults;
-    faults.m_bSilent = Chance(m_Rates.m_nSilentPercent);
-    const bool bDelay = Chance(m_Rates.m_nDelayPercent);
-    const std::int64_t delayMs = Between(1, m_Rates.m_nMaxDelayMs);
-    faults.m_nDelayMs = bDelay ? delayMs : 0;
-    const bool bSplit = Chance(m_Rates.m_nSplitPercent);
-    const auto splitBytes = static_cast<int>(Between(1, std::max(m_Rates.m_nMaxSplitBytes, 1)));
-    faults.m_nSplitBytes = bSplit ? splitBytes : 0;
-    faults.m_bStrayByte = Chance(m_Rates.m_nStrayPercent);
-    faults.m_bCorruptRecord = Chance(m_Rates.m_nCorruptPercent);
-    faults.m_bAckPerOperation = Chance(m_Rates.m_nAckPerOperationPercent);
+    SFaultOptions faults;
+    faults.bSilent = Chance(m_rates.nSilentPercent);
+    const bool bDelay = Chance(m_rates.nDelayPercent);
+    const std::int64_t delayMs = Between(1, m_rates.nMaxDelayMs);
+    faults.nDelayMs = bDelay ? delayMs : 0;
+    const bool bSplit = Chance(m_rates.nSplitPercent);
+    const auto splitBytes = static_cast<int>(Between(1, std::max(m_rates.nMaxSplitBytes, 1)));
+    faults.nSplitBytes = bSplit ? splitBytes : 0;
+    faults.bStrayByte = Chance(m_rates.nStrayPercent);
+    faults.bCorruptRecord = Chance(m_rates.nCorruptPercent);
+    faults.bAckPerOperation = Chance(m_rates.nAckPerOperationPercent);
     return faults;
 }
 
 bool CRandomFaults::Chance(int percent) {
-    return m_Random() % kPercent < static_cast<std::uint64_t>(std::max(percent, 0));
+    return m_random() % kPercent < static_cast<std::uint64_t>(std::max(percent, 0));
 }
 
 std::int64_t CRandomFaults::Between(std::int64_t low, std::int64_t high) {
-    const std::uint64_t draw = m_Random();
+    const std::uint64_t draw = m_random();
     if (high <= low) return low;
     const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
     if (span == std::numeric_limits<std::uint64_t>::max()) {
@@ -55,8 +55,8 @@ std::int64_t CRandomFaults::Between(std::int64_t low, std::int64_t high) {
 }
 
 std::int64_t CRandomFaults::HoldUntil(std::int64_t nowMs) {
-    const std::int64_t shortest = std::max(m_Rates.m_nMinHoldMs, kShortestHoldMs);
-    const std::int64_t holdMs = Between(shortest, std::max(m_Rates.m_nMaxHoldMs, shortest));
+    const std::int64_t shortest = std::max(m_rates.nMinHoldMs, kShortestHoldMs);
+    const std::int64_t holdMs = Between(shortest, std::max(m_rates.nMaxHoldMs, shortest));
     if (nowMs > std::numeric_limits<std::int64_t>::max() - holdMs) {
         return std::numeric_limits<std::int64_t>::max();
     }

@@ -11,13 +11,13 @@
 enum class EReplyKind { kAck, kRecord, kSlotReport };
 
 // One reply of the generator. Fixed size: the status record is the longest reply.
-struct CReply {
-    EReplyKind m_nKind = EReplyKind::kAck;
-    std::array<std::uint8_t, kRecordLength> m_abBytes{};
-    std::size_t m_nLength = 0;
+struct SReply {
+    EReplyKind nKind = EReplyKind::kAck;
+    std::array<std::uint8_t, kRecordLength> bytes{};
+    std::size_t nLength = 0;
 
     std::span<const std::uint8_t> Bytes() const {
-        return {m_abBytes.data(), std::min(m_nLength, m_abBytes.size())};
+        return {bytes.data(), std::min(nLength, bytes.size())};
     }
-    bool IsRecord() const { return m_nKind == EReplyKind::kRecord; }
+    bool IsRecord() const { return nKind == EReplyKind::kRecord; }
 };

@@ -24,57 +24,57 @@ std::int64_t later(std::int64_t timeMs, std::int64_t delayMs) {
 
 }  // namespace
 
-CReplyScheduler::CReplyScheduler(const CFaultOptions& faults) : m_Faults(faults) {}
+CReplyScheduler::CReplyScheduler(const SFaultOptions& faults) : m_faults(faults) {}
 
-void CReplyScheduler::SetFaults(const CFaultOptions& faults) {
-    m_Faults = faults;
+void CReplyScheduler::SetFaults(const SFaultOptions& faults) {
+    m_faults = faults;
 }
 
-void CReplyScheduler::Submit(const CReply& reply, std::int64_t nowMs) {
+void CReplyScheduler::Submit(const SReply& reply, std::int64_t nowMs) {
     Submit(reply.Bytes(), reply.IsRecord(), nowMs);
 }
 
 void CReplyScheduler::Submit(std::span<const std::uint8_t> reply, bool isRecord,
                              std::int64_t nowMs) {
-    if (m_Faults.m_bSilent || reply.empty()) return;
+    if (m_faults.bSilent || reply.empty()) return;
     if (!isRecord || reply.size() != kRecordLength) {
-        Queue(reply, later(nowMs, m_Faults.m_nDelayMs));
+        Queue(reply, later(nowMs, m_faults.nDelayMs));
         return;
     }
     std::array<std::uint8_t, kMaxFaultyReply> faulty{};
     std::size_t length = 0;
-    if (m_Faults.m_bStrayByte) faulty[length++] = m_Faults.m_nStrayByte;
+    if (m_faults.bStrayByte) faulty[length++] = m_faults.nStrayByte;
     const std::size_t recordAt = length;
     std::copy(reply.begin(), reply.end(), faulty.begin() + static_cast<std::ptrdiff_t>(recordAt));
     length += reply.size();
     // Flipping every bit of the line feed spoils the record without touching its last byte.
-    if (m_Faults.m_bCorruptRecord) faulty[recordAt + kRecordLineFeedAt] ^= kAllBits;
-    Queue({faulty.data(), length}, later(nowMs, m_Faults.m_nDelayMs));
+    if (m_faults.bCorruptRecord) faulty[recordAt + kRecordLineFeedAt] ^= kAllBits;
+    Queue({faulty.data(), length}, later(nowMs, m_faults.nDelayMs));
 }
 
 void CReplyScheduler::Queue(std::span<const std::uint8_t> bytes, std::int64_t firstDueMs) {
-    if (m_qPending.size() + bytes.size() > kMaxPendingBytes) return;
+    if (m_pending.size() + bytes.size() > kMaxPendingBytes) return;
     // A later reply never overtakes an earlier one, whatever the faults did to either.
     std::int64_t dueMs =
-        m_qPending.empty() ? firstDueMs : std::max(firstDueMs, m_qPending.back().m_nDueMs);
-    const auto chunk = static_cast<std::size_t>(std::max(m_Faults.m_nSplitBytes, 0));
+        m_pending.empty() ? firstDueMs : std::max(firstDueMs, m_pending.back().nDueMs);
+    const auto chunk = static_cast<std::size_t>(std::max(m_faults.nSplitBytes, 0));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (chunk != 0 && i != 0 && i % chunk == 0) dueMs = later(dueMs, m_Faults.m_nSplitGapMs);
-        m_qPending.push_back({dueMs, bytes[i]});
+        if (chunk != 0 && i != 0 && i % chunk == 0) dueMs = later(dueMs, m_faults.nSplitGapMs);
+        m_pending.push_back({dueMs, bytes[i]});
     }
 }
 
 std::size_t CReplyScheduler::TakeDue(std::int64_t nowMs, std::vector<std::uint8_t>& out) {
     std::size_t taken = 0;
-    while (!m_qPending.empty() && m_qPending.front().m_nDueMs <= nowMs) {
-        out.push_back(m_qPending.front().m_nByte);
-        m_qPending.pop_front();
+    while (!m_pending.empty() && m_pending.front().nDueMs <= nowMs) {
+        out.push_back(m_pending.front().nByte);
+        m_pending.pop_front();
         ++taken;
     }
     return taken;
 }
 
 std::optional<std::int64_t> CReplyScheduler::NextDueMs() const {
-    if (m_qPending.empty()) return std::nullopt;
-    return m_qPending.front().m_nDueMs;
+    if (m_pending.empty()) return std::nullopt;
+    return m_pending.front().nDueMs;
 }

@@ -19,30 +19,30 @@ public:
     static constexpr std::size_t kMaxPendingBytes = 64 * 1024;
 
     CReplyScheduler() = default;
-    explicit CReplyScheduler(const CFaultOptions& faults);
+    explicit CReplyScheduler(const SFaultOptions& faults);
 
     // New faults apply to replies submitted from now on; bytes already waiting keep their times.
-    void SetFaults(const CFaultOptions& faults);
-    const CFaultOptions& Faults() const { return m_Faults; }
+    void SetFaults(const SFaultOptions& faults);
+    const SFaultOptions& Faults() const { return m_faults; }
 
     void Submit(std::span<const std::uint8_t> reply, bool isRecord, std::int64_t nowMs);
-    void Submit(const CReply& reply, std::int64_t nowMs);
+    void Submit(const SReply& reply, std::int64_t nowMs);
 
     // Appends every byte due at nowMs to out, in order; returns how many were appended.
     std::size_t TakeDue(std::int64_t nowMs, std::vector<std::uint8_t>& out);
     // When the next byte falls due; nothing when no byte waits.
     std::optional<std::int64_t> NextDueMs() const;
-    std::size_t PendingBytes() const { return m_qPending.size(); }
-    void Clear() { m_qPending.clear(); }
+    std::size_t PendingBytes() const { return m_pending.size(); }
+    void Clear() { m_pending.clear(); }
 
 private:
-    struct CTimedByte {
-        std::int64_t m_nDueMs;
-        std::uint8_t m_nByte;
+    struct STimedByte {
+        std::int64_t nDueMs;
+        std::uint8_t nByte;
     };
 
     void Queue(std::span<const std::uint8_t> bytes, std::int64_t firstDueMs);
 
-    CFaultOptions m_Faults;
-    std::deque<CTimedByte> m_qPending;
+    SFaultOptions m_faults;
+    std::deque<STimedByte> m_pending;
 };

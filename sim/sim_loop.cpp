@@ -24,22 +24,22 @@ void logLine(const char* prefix, const std::string& text) {
     std::fprintf(stderr, "kolvane-sim: %s%s\n", prefix, text.c_str());
 }
 
-std::string describeFaults(const CFaultOptions& faults) {
+std::string describeFaults(const SFaultOptions& faults) {
     char line[160];
     std::snprintf(line, sizeof line,
                   "silent %d, delay %lld ms, split %d, stray %d, corrupt %d, ack per operation %d",
-                  faults.m_bSilent, static_cast<long long>(faults.m_nDelayMs), faults.m_nSplitBytes,
-                  faults.m_bStrayByte, faults.m_bCorruptRecord, faults.m_bAckPerOperation);
+                  faults.bSilent, static_cast<long long>(faults.nDelayMs), faults.nSplitBytes,
+                  faults.bStrayByte, faults.bCorruptRecord, faults.bAckPerOperation);
     return line;
 }
 
 }  // namespace
 
 CSimLoop::CSimLoop(CGeneratorModel& model, CReplyScheduler& scheduler, int masterFd, int signalFd)
-    : m_Model(model), m_Scheduler(scheduler), m_hMaster(masterFd), m_hSignal(signalFd) {}
+    : m_model(model), m_scheduler(scheduler), m_hMaster(masterFd), m_hSignal(signalFd) {}
 
 int CSimLoop::Run() {
-    m_Keys.Begin();
+    m_keys.Begin();
     std::array<pollfd, kPollEntries> fds{};
     while (true) {
         const std::int64_t nowMs = NowMs();
@@ -47,8 +47,8 @@ int CSimLoop::Run() {
         if (!FlushOutput()) return 1;
         fds[kSignalEntry] = {m_hSignal, POLLIN, 0};
         fds[kTerminalEntry] = {m_hMaster,
-                               static_cast<short>(POLLIN | (m_abOutput.empty() ? 0 : POLLOUT)), 0};
-        fds[kKeysEntry] = {m_Keys.Fd(), POLLIN, 0};
+                               static_cast<short>(POLLIN | (m_output.empty() ? 0 : POLLOUT)), 0};
+        fds[kKeysEntry] = {m_keys.Fd(), POLLIN, 0};
         if (poll(fds.data(), fds.size(), PollTimeout(nowMs)) < 0) {
             if (errno == EINTR) continue;
             std::perror("kolvane-sim: poll");
@@ -65,17 +65,17 @@ int CSimLoop::Run() {
 }
 
 std::int64_t CSimLoop::NowMs() const {
-    const auto elapsed = std::chrono::steady_clock::now() - m_Start;
+    const auto elapsed = std::chrono::steady_clock::now() - m_start;
     return std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
 }
 
 void CSimLoop::OnTick(std::int64_t nowMs) {
     if (m_pRandom != nullptr && m_pRandom->Step(nowMs)) ApplyFaults(m_pRandom->Faults());
     std::vector<std::uint8_t> due;
-    m_Scheduler.TakeDue(nowMs, due);
-    const std::size_t room = kMaxOutputBytes - std::min(m_abOutput.size(), kMaxOutputBytes);
-    m_abOutput.insert(m_abOutput.end(), due.begin(),
-                      due.begin() + static_cast<std::ptrdiff_t>(std::min(room, due.size())));
+    m_scheduler.TakeDue(nowMs, due);
+    const std::size_t room = kMaxOutputBytes - std::min(m_output.size(), kMaxOutputBytes);
+    m_output.insert(m_output.end(), due.begin(),
+                    due.begin() + static_cast<std::ptrdiff_t>(std::min(room, due.size())));
 }
 
 bool CSimLoop::OnTerminalReadable(std::int64_t nowMs) {
@@ -87,44 +87,43 @@ bool CSimLoop::OnTerminalReadable(std::int64_t nowMs) {
         return false;
     }
     const auto length = std::min(static_cast<std::size_t>(count), buffer.size());
-    m_aReplies.clear();
-    m_Model.Receive({buffer.data(), length}, m_aReplies);
-    for (const CReply& reply : m_aReplies) m_Scheduler.Submit(reply, nowMs);
+    m_replies.clear();
+    m_model.Receive({buffer.data(), length}, m_replies);
+    for (const SReply& reply : m_replies) m_scheduler.Submit(reply, nowMs);
     return true;
 }
 
 void CSimLoop::OnKeys(std::int64_t nowMs) {
     std::vector<int> slots;
-    m_Keys.Read(slots);
+    m_keys.Read(slots);
     for (const int slot : slots) {
-        const auto report = m_Model.PressSlot(slot);
+        const auto report = m_model.PressSlot(slot);
         if (!report) continue;
         if (m_bLog)
             logLine("memory key ",
                     std::to_string(slot + 1) + " (slot " + std::to_string(slot) + ")");
         const std::uint8_t digit = *report;
         // Unasked, but it travels like any reply: a silent generator does not report either.
-        m_Scheduler.Submit({&digit, 1}, false, nowMs);
+        m_scheduler.Submit({&digit, 1}, false, nowMs);
     }
 }
 
 bool CSimLoop::FlushOutput() {
-    while (!m_abOutput.empty()) {
-        const ssize_t written = write(m_hMaster, m_abOutput.data(), m_abOutput.size());
+    while (!m_output.empty()) {
+        const ssize_t written = write(m_hMaster, m_output.data(), m_output.size());
         if (written < 0 && (errno == EAGAIN || errno == EINTR)) return true;
         if (written <= 0) {
             std::perror("kolvane-sim: write");
             return false;
         }
-        const auto done = std::min(static_cast<std::size_t>(written), m_abOutput.size());
-        m_abOutput.erase(m_abOutput.begin(),
-                         m_abOutput.begin() + static_cast<std::ptrdiff_t>(done));
+        const auto done = std::min(static_cast<std::size_t>(written), m_output.size());
+        m_output.erase(m_output.begin(), m_output.begin() + static_cast<std::ptrdiff_t>(done));
     }
     return true;
 }
 
 int CSimLoop::PollTimeout(std::int64_t nowMs) const {
-    std::optional<std::int64_t> wakeMs = m_Scheduler.NextDueMs();
+    std::optional<std::int64_t> wakeMs = m_scheduler.NextDueMs();
     if (m_pRandom != nullptr && m_pRandom->NextSwitchMs()) {
         wakeMs = std::min(wakeMs.value_or(*m_pRandom->NextSwitchMs()), *m_pRandom->NextSwitchMs());
     }
@@ -133,9 +132,9 @@ int CSimLoop::PollTimeout(std::int64_t nowMs) const {
     return static_cast<int>(std::min<std::int64_t>(*wakeMs - nowMs, INT_MAX));
 }
 
-void CSimLoop::ApplyFaults(const CFaultOptions& faults) {
-    m_Scheduler.SetFaults(faults);
-    m_Model.SetAckPolicy(faults.m_bAckPerOperation ? EAckPolicy::kPerOperation
-                                                   : EAckPolicy::kPerCommand);
+void CSimLoop::ApplyFaults(const SFaultOptions& faults) {
+    m_scheduler.SetFaults(faults);
+    m_model.SetAckPolicy(faults.bAckPerOperation ? EAckPolicy::kPerOperation
+                                                 : EAckPolicy::kPerCommand);
     if (m_bLog) logLine("faults: ", describeFaults(faults));
 }

@@ -30,16 +30,16 @@ private:
     void OnKeys(std::int64_t nowMs);
     bool FlushOutput();
     int PollTimeout(std::int64_t nowMs) const;
-    void ApplyFaults(const CFaultOptions& faults);
+    void ApplyFaults(const SFaultOptions& faults);
 
-    CGeneratorModel& m_Model;
-    CReplyScheduler& m_Scheduler;
+    CGeneratorModel& m_model;
+    CReplyScheduler& m_scheduler;
     CRandomFaults* m_pRandom = nullptr;
-    CConsoleKeys m_Keys;
+    CConsoleKeys m_keys;
     int m_hMaster;
     int m_hSignal;
     bool m_bLog = false;
-    std::vector<std::uint8_t> m_abOutput;  // due bytes the terminal has not taken yet
-    std::vector<CReply> m_aReplies;
-    std::chrono::steady_clock::time_point m_Start = std::chrono::steady_clock::now();
+    std::vector<std::uint8_t> m_output;  // due bytes the terminal has not taken yet
+    std::vector<SReply> m_replies;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };

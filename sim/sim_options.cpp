@@ -16,13 +16,13 @@ constexpr long long kMaxDelayMs = 24LL * 60 * 60 * 1000;
 constexpr long long kMaxSplitBytes = 1024;
 constexpr long long kWordRange = 0x1000000;
 
-using CApply = bool (*)(std::string_view value, CSimOptions& options);
+using CApply = bool (*)(std::string_view value, SSimOptions& options);
 
-struct COptionEntry {
-    std::string_view m_strName;
-    std::string_view m_strValue;  // empty for a flag
-    std::string_view m_strHelp;
-    CApply m_fnApply;
+struct SOptionEntry {
+    std::string_view strName;
+    std::string_view strValue;  // empty for a flag
+    std::string_view strHelp;
+    CApply apply;
 };
 
 template <typename T>
@@ -33,123 +33,122 @@ bool setInt(std::string_view text, long long low, long long high, std::optional<
     return true;
 }
 
-bool setWord(std::string_view text, CSimOptions& options) {
+bool setWord(std::string_view text, SSimOptions& options) {
     long long word = 0;
-    if (options.m_nWord || !ParseCliHex(text, kMaxWord, word)) return false;
-    options.m_nWord = static_cast<std::uint32_t>(word);
+    if (options.nWord || !ParseCliHex(text, kMaxWord, word)) return false;
+    options.nWord = static_cast<std::uint32_t>(word);
     return true;
 }
 
-bool setTuningWord(std::string_view text, CSimOptions& options) {
+bool setTuningWord(std::string_view text, SSimOptions& options) {
     long long word = 0;
-    if (options.m_nWord || !ParseCliInteger(text, kMinTuningWord, kMaxTuningWord, word)) {
+    if (options.nWord || !ParseCliInteger(text, kMinTuningWord, kMaxTuningWord, word)) {
         return false;
     }
-    options.m_nWord = static_cast<std::uint32_t>(word < 0 ? word + kWordRange : word);
+    options.nWord = static_cast<std::uint32_t>(word < 0 ? word + kWordRange : word);
     return true;
 }
 
-bool setDelay(std::string_view text, CSimOptions& options) {
+bool setDelay(std::string_view text, SSimOptions& options) {
     long long value = 0;
     if (!ParseCliInteger(text, 0, kMaxDelayMs, value)) return false;
-    options.m_Faults.m_nDelayMs = value;
+    options.faults.nDelayMs = value;
     return true;
 }
 
-bool setSplit(std::string_view text, CSimOptions& options) {
+bool setSplit(std::string_view text, SSimOptions& options) {
     long long value = 0;
     if (!ParseCliInteger(text, 1, kMaxSplitBytes, value)) return false;
-    options.m_Faults.m_nSplitBytes = static_cast<int>(value);
+    options.faults.nSplitBytes = static_cast<int>(value);
     return true;
 }
 
-bool setSplitGap(std::string_view text, CSimOptions& options) {
+bool setSplitGap(std::string_view text, SSimOptions& options) {
     long long value = 0;
     if (!ParseCliInteger(text, 0, kMaxDelayMs, value)) return false;
-    options.m_Faults.m_nSplitGapMs = value;
+    options.faults.nSplitGapMs = value;
     return true;
 }
 
-bool setSeed(std::string_view text, CSimOptions& options) {
+bool setSeed(std::string_view text, SSimOptions& options) {
     std::uint64_t seed = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
     if (text.empty() || ec != std::errc() || ptr != end) return false;
-    options.m_nRandomSeed = seed;
+    options.nRandomSeed = seed;
     return true;
 }
 
-bool setGuard(std::string_view text, CSimOptions& options) {
-    CGuard guard{};
+bool setGuard(std::string_view text, SSimOptions& options) {
+    GuardBytes guard{};
     if (!ParseCliByteList(text, guard)) return false;
-    options.m_abGuard = guard;
+    options.guard = guard;
     return true;
 }
 
 constexpr std::array kOptions = {
-    COptionEntry{"--wave", "CODE", "start with wave code 1..7",
-                 [](std::string_view v, CSimOptions& o) {
-                     return setInt(v, kMinWaveCode, kMaxWaveCode, o.m_nWave);
+    SOptionEntry{"--wave", "CODE", "start with wave code 1..7",
+                 [](std::string_view v, SSimOptions& o) {
+                     return setInt(v, kMinWaveCode, kMaxWaveCode, o.nWave);
                  }},
-    COptionEntry{"--word", "HEX", "start with these three word bytes, e.g. 001D7D", setWord},
-    COptionEntry{"--frequency-word", "N", "start with this signed 24-bit tuning word",
+    SOptionEntry{"--word", "HEX", "start with these three word bytes, e.g. 001D7D", setWord},
+    SOptionEntry{"--frequency-word", "N", "start with this signed 24-bit tuning word",
                  setTuningWord},
-    COptionEntry{
+    SOptionEntry{
         "--serial-char", "N", "serial character 0..255 (word bits 23..16)",
-        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nSerialChar); }},
-    COptionEntry{"--bit-period", "N", "bit period 0..65535 us (word bits 15..0)",
-                 [](std::string_view v, CSimOptions& o) {
-                     return setInt(v, 0, kMaxBitPeriod, o.m_nBitPeriod);
+        [](std::string_view v, SSimOptions& o) { return setInt(v, 0, kMaxByte, o.nSerialChar); }},
+    SOptionEntry{"--bit-period", "N", "bit period 0..65535 us (word bits 15..0)",
+                 [](std::string_view v, SSimOptions& o) {
+                     return setInt(v, 0, kMaxBitPeriod, o.nBitPeriod);
                  }},
-    COptionEntry{
+    SOptionEntry{
         "--offset", "N", "offset level 0..255",
-        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nOffset); }},
-    COptionEntry{
+        [](std::string_view v, SSimOptions& o) { return setInt(v, 0, kMaxByte, o.nOffset); }},
+    SOptionEntry{
         "--amplitude", "N", "amplitude level 0..255",
-        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kMaxByte, o.m_nAmplitude); }},
-    COptionEntry{"--filter", "N", "filter 0..3",
-                 [](std::string_view v, CSimOptions& o) {
-                     return setInt(v, 0, kFilterCount - 1, o.m_nFilter);
+        [](std::string_view v, SSimOptions& o) { return setInt(v, 0, kMaxByte, o.nAmplitude); }},
+    SOptionEntry{"--filter", "N", "filter 0..3",
+                 [](std::string_view v, SSimOptions& o) {
+                     return setInt(v, 0, kFilterCount - 1, o.nFilter);
                  }},
-    COptionEntry{
+    SOptionEntry{
         "--slot", "N", "start in memory slot 0..7 (its stored setting is loaded first)",
-        [](std::string_view v, CSimOptions& o) { return setInt(v, 0, kSlotCount - 1, o.m_nSlot); }},
-    COptionEntry{"--silent", "", "answer nothing",
-                 [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bSilent = true; }},
-    COptionEntry{"--delay-ms", "N", "send every reply N ms late", setDelay},
-    COptionEntry{"--split", "N", "send replies in chunks of N bytes", setSplit},
-    COptionEntry{"--split-gap-ms", "N", "time between chunks (default 120)", setSplitGap},
-    COptionEntry{"--stray-byte", "", "send 0x35 ahead of every status record",
-                 [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bStrayByte = true; }},
-    COptionEntry{
-        "--corrupt-record", "", "send status records with a wrong byte 9",
-        [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bCorruptRecord = true; }},
-    COptionEntry{
-        "--ack-per-operation", "", "acknowledge a wave select and its frequency command once",
-        [](std::string_view, CSimOptions& o) { return o.m_Faults.m_bAckPerOperation = true; }},
-    COptionEntry{"--random-faults", "SEED", "switch the faults on and off at random", setSeed},
-    COptionEntry{"--guard", "B0,B1,B2,B3", "the store guard this generator expects", setGuard},
-    COptionEntry{"--link", "PATH", "also make PATH a symbolic link to the terminal",
-                 [](std::string_view v, CSimOptions& o) {
-                     o.m_strLinkPath = std::string(v);
+        [](std::string_view v, SSimOptions& o) { return setInt(v, 0, kSlotCount - 1, o.nSlot); }},
+    SOptionEntry{"--silent", "", "answer nothing",
+                 [](std::string_view, SSimOptions& o) { return o.faults.bSilent = true; }},
+    SOptionEntry{"--delay-ms", "N", "send every reply N ms late", setDelay},
+    SOptionEntry{"--split", "N", "send replies in chunks of N bytes", setSplit},
+    SOptionEntry{"--split-gap-ms", "N", "time between chunks (default 120)", setSplitGap},
+    SOptionEntry{"--stray-byte", "", "send 0x35 ahead of every status record",
+                 [](std::string_view, SSimOptions& o) { return o.faults.bStrayByte = true; }},
+    SOptionEntry{"--corrupt-record", "", "send status records with a wrong byte 9",
+                 [](std::string_view, SSimOptions& o) { return o.faults.bCorruptRecord = true; }},
+    SOptionEntry{"--ack-per-operation", "",
+                 "acknowledge a wave select and its frequency command once",
+                 [](std::string_view, SSimOptions& o) { return o.faults.bAckPerOperation = true; }},
+    SOptionEntry{"--random-faults", "SEED", "switch the faults on and off at random", setSeed},
+    SOptionEntry{"--guard", "B0,B1,B2,B3", "the store guard this generator expects", setGuard},
+    SOptionEntry{"--link", "PATH", "also make PATH a symbolic link to the terminal",
+                 [](std::string_view v, SSimOptions& o) {
+                     o.strLinkPath = std::string(v);
                      return !v.empty();
                  }},
-    COptionEntry{"--log", "", "print every command received, decoded, on stderr",
-                 [](std::string_view, CSimOptions& o) { return o.m_bLog = true; }},
-    COptionEntry{"--help", "", "print this text and exit",
-                 [](std::string_view, CSimOptions& o) { return o.m_bHelp = true; }},
+    SOptionEntry{"--log", "", "print every command received, decoded, on stderr",
+                 [](std::string_view, SSimOptions& o) { return o.bLog = true; }},
+    SOptionEntry{"--help", "", "print this text and exit",
+                 [](std::string_view, SSimOptions& o) { return o.bHelp = true; }},
 };
 
-const COptionEntry* findOption(std::string_view name) {
-    for (const COptionEntry& entry : kOptions) {
-        if (entry.m_strName == name) return &entry;
+const SOptionEntry* findOption(std::string_view name) {
+    for (const SOptionEntry& entry : kOptions) {
+        if (entry.strName == name) return &entry;
     }
     return nullptr;
 }
 
 }  // namespace
 
-bool ParseSimOptions(std::span<const std::string_view> args, CSimOptions& options,
+bool ParseSimOptions(std::span<const std::string_view> args, SSimOptions& options,
                      std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
@@ -159,20 +158,20 @@ bool ParseSimOptions(std::span<const std::string_view> args, CSimOptions& option
             name = name.substr(0, equals);
         }
         if (name == "-h") name = "--help";
-        const COptionEntry* entry = findOption(name);
+        const SOptionEntry* entry = findOption(name);
         if (entry == nullptr) {
             error = "unknown option " + std::string(name);
             return false;
         }
-        const bool bTakesValue = !entry->m_strValue.empty();
+        const bool bTakesValue = !entry->strValue.empty();
         if (bTakesValue && !value) {
             if (i + 1 >= args.size()) {
-                error = std::string(name) + " needs " + std::string(entry->m_strValue);
+                error = std::string(name) + " needs " + std::string(entry->strValue);
                 return false;
             }
             value = args[++i];
         }
-        if ((!bTakesValue && value) || !entry->m_fnApply(value.value_or(""), options)) {
+        if ((!bTakesValue && value) || !entry->apply(value.value_or(""), options)) {
             error = "bad value for " + std::string(name) + ": " + std::string(value.value_or(""));
             return false;
         }
@@ -192,13 +191,13 @@ std::string SimHelpText() {
         "program with status 0 and remove the --link.\n"
         "\n"
         "Options:\n";
-    for (const COptionEntry& entry : kOptions) {
+    for (const SOptionEntry& entry : kOptions) {
         std::string left("  ");
-        left.append(entry.m_strName);
-        if (!entry.m_strValue.empty()) left.append(" ").append(entry.m_strValue);
+        left.append(entry.strName);
+        if (!entry.strValue.empty()) left.append(" ").append(entry.strValue);
         constexpr std::size_t kHelpColumn = 32;
         left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
-        text += left + std::string(entry.m_strHelp) + "\n";
+        text += left + std::string(entry.strHelp) + "\n";
     }
     text +=
         "\n--word and --frequency-word exclude each other; --serial-char and --bit-period\n"
@@ -206,25 +205,23 @@ std::string SimHelpText() {
     return text;
 }
 
-CModelOptions ModelOptionsFrom(const CSimOptions& options) {
-    CModelOptions model;
-    if (options.m_abGuard) model.m_abGuard = *options.m_abGuard;
-    model.m_nAckPolicy =
-        options.m_Faults.m_bAckPerOperation ? EAckPolicy::kPerOperation : EAckPolicy::kPerCommand;
+SModelOptions ModelOptionsFrom(const SSimOptions& options) {
+    SModelOptions model;
+    if (options.guard) model.guard = *options.guard;
+    model.nAckPolicy =
+        options.faults.bAckPerOperation ? EAckPolicy::kPerOperation : EAckPolicy::kPerCommand;
     return model;
 }
 
-bool ApplyStartState(const CSimOptions& options, CGeneratorModel& model) {
-    if (options.m_nSlot && !model.LoadSlot(*options.m_nSlot)) return false;
-    CGeneratorSetting setting = model.Current();
-    if (options.m_nWave) setting.m_nWave = *options.m_nWave;
-    if (options.m_nWord) SetTuningWord(setting, static_cast<std::int32_t>(*options.m_nWord));
-    if (options.m_nSerialChar)
-        setting.m_nWordHigh = static_cast<std::uint8_t>(*options.m_nSerialChar);
-    if (options.m_nBitPeriod) SetBitPeriod(setting, *options.m_nBitPeriod);
-    if (options.m_nOffset) setting.m_nOffset = static_cast<std::uint8_t>(*options.m_nOffset);
-    if (options.m_nAmplitude)
-        setting.m_nAmplitude = static_cast<std::uint8_t>(*options.m_nAmplitude);
-    if (options.m_nFilter) setting.m_nFilter = *options.m_nFilter;
+bool ApplyStartState(const SSimOptions& options, CGeneratorModel& model) {
+    if (options.nSlot && !model.LoadSlot(*options.nSlot)) return false;
+    SGeneratorSetting setting = model.Current();
+    if (options.nWave) setting.nWave = *options.nWave;
+    if (options.nWord) SetTuningWord(setting, static_cast<std::int32_t>(*options.nWord));
+    if (options.nSerialChar) setting.nWordHigh = static_cast<std::uint8_t>(*options.nSerialChar);
+    if (options.nBitPeriod) SetBitPeriod(setting, *options.nBitPeriod);
+    if (options.nOffset) setting.nOffset = static_cast<std::uint8_t>(*options.nOffset);
+    if (options.nAmplitude) setting.nAmplitude = static_cast<std::uint8_t>(*options.nAmplitude);
+    if (options.nFilter) setting.nFilter = *options.nFilter;
     return model.SetCurrent(setting);
 }

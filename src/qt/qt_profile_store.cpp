@@ -13,10 +13,11 @@ constexpr std::string_view kCompany = "Brevkon";
 
 CQtProfileStore::CQtProfileStore() = default;
 
-CQtProfileStore::CQtProfileStore(QString iniPath) : m_iniPath(std::move(iniPath)) {}
+CQtProfileStore::CQtProfileStore(QString iniPath) : m_strIniPath(std::move(iniPath)) {}
 
 std::unique_ptr<QSettings> CQtProfileStore::Open() const {
-    if (!m_iniPath.isEmpty()) return std::make_unique<QSettings>(m_iniPath, QSettings::IniFormat);
+    if (!m_strIniPath.isEmpty())
+        return std::make_unique<QSettings>(m_strIniPath, QSettings::IniFormat);
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                        ToQString(kCompany), ToQString(GetAppName()));
 }

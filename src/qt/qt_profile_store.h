@@ -36,5 +36,5 @@ private:
     QVariant Value(std::string_view section, std::string_view entry) const;
     bool WriteValue(std::string_view section, std::string_view entry, const QVariant& value);
 
-    QString m_iniPath;  // empty: the native store
+    QString m_strIniPath;  // empty: the native store
 };

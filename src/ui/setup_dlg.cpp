@@ -23,7 +23,7 @@ void CSetupDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CSetupDlg::OnInitDialog() {
     const bool bResult = CDialog::OnInitDialog();
-    if (GetWindow()) GetWindow()->SetToolTip(res::IDC_SETUP_PORT, m_portReason);
+    if (GetWindow()) GetWindow()->SetToolTip(res::IDC_SETUP_PORT, m_strPortReason);
     return bResult;
 }
 
@@ -31,7 +31,7 @@ int CSetupRunner::Run(IWindow& owner, SSetupValues& values) {
     CSetupDlg dlg;
     dlg.m_nPort = values.nPort;
     dlg.m_nSerialChar = values.nSerialChar;
-    dlg.m_portReason = values.portReason;
+    dlg.m_strPortReason = values.portReason;
     const int nResult = owner.RunModal(dlg);
     if (nResult == IDOK) {
         values.nPort = dlg.m_nPort;

@@ -12,7 +12,7 @@ public:
 
     int m_nPort = 0;
     int m_nSerialChar = 0;
-    std::string m_portReason;  // tooltip of the port field
+    std::string m_strPortReason;  // tooltip of the port field
 };
 
 // Runs CSetupDlg over the main window and carries the two fields in and out.

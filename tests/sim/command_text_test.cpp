@@ -11,7 +11,7 @@ namespace {
 using ::testing::HasSubstr;
 
 TEST(CommandText, DecodesWhatTheCommandMeans) {
-    const CGuard guard{0x5A, 0xA5, 0x3C, 0xC3};
+    const GuardBytes guard{0x5A, 0xA5, 0x3C, 0xC3};
     struct Case {
         std::vector<std::uint8_t> command;
         int wave;

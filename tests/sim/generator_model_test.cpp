@@ -14,14 +14,14 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using ::testing::ElementsAreArray;
 
-Bytes withGuard(std::uint8_t saveByte, const CGuard& guard) {
+Bytes withGuard(std::uint8_t saveByte, const GuardBytes& guard) {
     Bytes bytes{saveByte};
     bytes.insert(bytes.end(), guard.begin(), guard.end());
     return bytes;
 }
 
 Bytes recordOf(const CGeneratorModel& model) {
-    const CStatusRecord record = model.StatusRecord();
+    const RecordBytes record = model.StatusRecord();
     return Bytes(record.begin(), record.end());
 }
 
@@ -99,9 +99,9 @@ TEST(GeneratorModel, ByteSplitAndWholeInputGiveTheSameReplies) {
     EXPECT_EQ(single.Current(), whole.Current());
     // A parameter that happens to be '?' or 'S' is a parameter: "V?" and "OS" answer one
     // acknowledgement each, and the frequency command swallows three '?'.
-    EXPECT_EQ(whole.Current().m_nAmplitude, 0x3F);
-    EXPECT_EQ(whole.Current().m_nOffset, 0x53);
-    EXPECT_EQ(whole.Current().m_nWordHigh, 0x3F);
+    EXPECT_EQ(whole.Current().nAmplitude, 0x3F);
+    EXPECT_EQ(whole.Current().nOffset, 0x53);
+    EXPECT_EQ(whole.Current().nWordHigh, 0x3F);
 }
 
 TEST(GeneratorModel, IgnoresBytesThatBeginNoCommand) {
@@ -133,7 +133,7 @@ TEST(GeneratorModel, FactorySlotsAreValidAndAllDifferent) {
 TEST(GeneratorModel, SaveWithTheGuardStoresTheCurrentSetting) {
     CGeneratorModel model;
     model.Receive(Bytes{0x56, 0x11, 0x4F, 0x22});
-    const CGeneratorSetting saved = model.Current();
+    const SGeneratorSetting saved = model.Current();
     EXPECT_EQ(model.Receive(withGuard(0x65, kStoreGuard)), Bytes{0xD3});
     EXPECT_EQ(*model.Stored(5), saved);
     EXPECT_EQ(model.CurrentSlot(), 5);
@@ -150,7 +150,7 @@ TEST(GeneratorModel, SaveWithAWrongGuardStoresNothingAndIsNotAcknowledged) {
         SCOPED_TRACE(wrong);
         CGeneratorModel model;
         model.Receive(Bytes{0x56, 0x11});
-        CGuard guard = kStoreGuard;
+        GuardBytes guard = kStoreGuard;
         guard[wrong] ^= 0x01;
         Bytes input = withGuard(0x62, guard);
         input.push_back(0x3F);
@@ -163,9 +163,9 @@ TEST(GeneratorModel, SaveWithAWrongGuardStoresNothingAndIsNotAcknowledged) {
 }
 
 TEST(GeneratorModel, GuardIsAnOption) {
-    const CGuard own{0x01, 0x02, 0x03, 0x04};
-    CModelOptions options;
-    options.m_abGuard = own;
+    const GuardBytes own{0x01, 0x02, 0x03, 0x04};
+    SModelOptions options;
+    options.guard = own;
     CGeneratorModel model(options);
     EXPECT_TRUE(model.Receive(withGuard(0x61, kStoreGuard)).empty());
     EXPECT_EQ(model.Receive(withGuard(0x61, own)), Bytes{0xD3});
@@ -205,8 +205,8 @@ TEST(GeneratorModel, AcknowledgementPolicy) {
         {EAckPolicy::kPerOperation, {0x34, 0x00, 0x53, 0x00, 0x16, 0xF0}, {0xD3}},
     };
     for (const Case& c : cases) {
-        CModelOptions options;
-        options.m_nAckPolicy = c.policy;
+        SModelOptions options;
+        options.nAckPolicy = c.policy;
         CGeneratorModel model(options);
         EXPECT_EQ(model.Receive(c.input), c.replies);
     }
@@ -214,10 +214,10 @@ TEST(GeneratorModel, AcknowledgementPolicy) {
 
 TEST(GeneratorModel, RejectsAnInvalidSetting) {
     CGeneratorModel model;
-    CGeneratorSetting setting = model.Current();
+    SGeneratorSetting setting = model.Current();
     for (const auto& [wave, filter] : {std::pair{0, 0}, {8, 0}, {1, 4}, {1, -1}}) {
-        setting.m_nWave = wave;
-        setting.m_nFilter = filter;
+        setting.nWave = wave;
+        setting.nFilter = filter;
         EXPECT_FALSE(model.SetCurrent(setting)) << wave << " " << filter;
     }
     EXPECT_EQ(model.Current(), FactorySlots()[0]);
@@ -240,10 +240,10 @@ TEST(GeneratorModel, ObserverSeesEveryCompleteCommand) {
 TEST(GeneratorModel, SurvivesRandomInput) {
     std::mt19937 random(1234);
     for (const EAckPolicy policy : {EAckPolicy::kPerCommand, EAckPolicy::kPerOperation}) {
-        CModelOptions options;
-        options.m_nAckPolicy = policy;
+        SModelOptions options;
+        options.nAckPolicy = policy;
         CGeneratorModel model(options);
-        std::vector<CReply> replies;
+        std::vector<SReply> replies;
         for (int round = 0; round < 20000; ++round) {
             Bytes piece(random() % 9);
             for (auto& byte : piece) byte = static_cast<std::uint8_t>(random());
@@ -252,7 +252,7 @@ TEST(GeneratorModel, SurvivesRandomInput) {
             ASSERT_GE(model.CurrentSlot(), 0);
             ASSERT_LT(model.CurrentSlot(), kSlotCount);
         }
-        for (const CReply& reply : replies) {
+        for (const SReply& reply : replies) {
             const std::size_t length = reply.IsRecord() ? kRecordLength : 1;
             ASSERT_EQ(reply.Bytes().size(), length);
             ASSERT_EQ(reply.Bytes().back(), 0xD3);

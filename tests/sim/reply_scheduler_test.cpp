@@ -18,8 +18,8 @@ Bytes takeAt(CReplyScheduler& scheduler, std::int64_t nowMs) {
     return out;
 }
 
-CFaultOptions faults(void (*set)(CFaultOptions&)) {
-    CFaultOptions options;
+SFaultOptions faults(void (*set)(SFaultOptions&)) {
+    SFaultOptions options;
     set(options);
     return options;
 }
@@ -36,7 +36,7 @@ TEST(ReplyScheduler, WithoutFaultsEveryReplyIsDueAtOnceAndInOrder) {
 }
 
 TEST(ReplyScheduler, SilentAnswersNothing) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_bSilent = true; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.bSilent = true; }));
     scheduler.Submit(kAckByte, false, 0);
     scheduler.Submit(kRecord, true, 0);
     EXPECT_EQ(scheduler.PendingBytes(), 0u);
@@ -44,7 +44,7 @@ TEST(ReplyScheduler, SilentAnswersNothing) {
 }
 
 TEST(ReplyScheduler, DelayHoldsEveryReplyBack) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_nDelayMs = 1500; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.nDelayMs = 1500; }));
     scheduler.Submit(kAckByte, false, 200);
     EXPECT_EQ(scheduler.NextDueMs(), 1700);
     EXPECT_TRUE(takeAt(scheduler, 1699).empty());
@@ -52,9 +52,9 @@ TEST(ReplyScheduler, DelayHoldsEveryReplyBack) {
 }
 
 TEST(ReplyScheduler, SplitDeliversChunksApart) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) {
-        f.m_nSplitBytes = 4;
-        f.m_nSplitGapMs = 120;
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) {
+        f.nSplitBytes = 4;
+        f.nSplitGapMs = 120;
     }));
     scheduler.Submit(kRecord, true, 0);
     EXPECT_EQ(takeAt(scheduler, 119), Bytes(kRecord.begin(), kRecord.begin() + 4));
@@ -64,7 +64,7 @@ TEST(ReplyScheduler, SplitDeliversChunksApart) {
 }
 
 TEST(ReplyScheduler, StrayByteGoesAheadOfRecordsOnly) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_bStrayByte = true; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.bStrayByte = true; }));
     scheduler.Submit(kAckByte, false, 0);
     scheduler.Submit(kRecord, true, 0);
     Bytes expected{0xD3, kDefaultStrayByte};
@@ -73,7 +73,7 @@ TEST(ReplyScheduler, StrayByteGoesAheadOfRecordsOnly) {
 }
 
 TEST(ReplyScheduler, CorruptRecordSpoilsByteNineOnly) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_bCorruptRecord = true; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.bCorruptRecord = true; }));
     scheduler.Submit(kRecord, true, 0);
     scheduler.Submit(kAckByte, false, 0);
     const Bytes got = takeAt(scheduler, 0);
@@ -90,7 +90,7 @@ TEST(ReplyScheduler, CorruptRecordSpoilsByteNineOnly) {
 
 // Faults that change between two replies must not let the second overtake the first.
 TEST(ReplyScheduler, ALaterReplyNeverOvertakes) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_nDelayMs = 500; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.nDelayMs = 500; }));
     scheduler.Submit(kRecord, true, 0);
     scheduler.SetFaults({});
     scheduler.Submit(kAckByte, false, 10);
@@ -101,7 +101,7 @@ TEST(ReplyScheduler, ALaterReplyNeverOvertakes) {
 }
 
 TEST(ReplyScheduler, StopsQueueingWhenNobodyReads) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) { f.m_nDelayMs = 1; }));
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) { f.nDelayMs = 1; }));
     for (std::size_t i = 0; i < CReplyScheduler::kMaxPendingBytes / kRecordLength + 10; ++i) {
         scheduler.Submit(kRecord, true, 0);
     }
@@ -111,10 +111,10 @@ TEST(ReplyScheduler, StopsQueueingWhenNobodyReads) {
 
 TEST(ReplyScheduler, ExtremeTimesSaturateInsteadOfWrapping) {
     constexpr auto kLatest = std::numeric_limits<std::int64_t>::max();
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) {
-        f.m_nDelayMs = std::numeric_limits<std::int64_t>::max();
-        f.m_nSplitBytes = 1;
-        f.m_nSplitGapMs = std::numeric_limits<std::int64_t>::max();
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) {
+        f.nDelayMs = std::numeric_limits<std::int64_t>::max();
+        f.nSplitBytes = 1;
+        f.nSplitGapMs = std::numeric_limits<std::int64_t>::max();
     }));
     scheduler.Submit(kRecord, true, 1000);
     EXPECT_EQ(scheduler.NextDueMs(), kLatest);
@@ -123,9 +123,9 @@ TEST(ReplyScheduler, ExtremeTimesSaturateInsteadOfWrapping) {
 }
 
 TEST(ReplyScheduler, NegativeSettingsMeanNoFault) {
-    CReplyScheduler scheduler(faults([](CFaultOptions& f) {
-        f.m_nDelayMs = -50;
-        f.m_nSplitBytes = -3;
+    CReplyScheduler scheduler(faults([](SFaultOptions& f) {
+        f.nDelayMs = -50;
+        f.nSplitBytes = -3;
     }));
     scheduler.Submit(kRecord, true, 0);
     EXPECT_EQ(takeAt(scheduler, 0), kRecord);

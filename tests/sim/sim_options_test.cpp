@@ -7,7 +7,7 @@
 
 namespace {
 
-bool parse(std::vector<std::string_view> args, CSimOptions& options) {
+bool parse(std::vector<std::string_view> args, SSimOptions& options) {
     std::string error;
     const bool bOk = ParseSimOptions(args, options, error);
     EXPECT_EQ(bOk, error.empty()) << error;
@@ -15,7 +15,7 @@ bool parse(std::vector<std::string_view> args, CSimOptions& options) {
 }
 
 TEST(SimOptions, ParsesEveryKindOfValue) {
-    CSimOptions options;
+    SSimOptions options;
     ASSERT_TRUE(parse({"--wave",
                        "3",
                        "--word=0xFFEC57",
@@ -43,22 +43,22 @@ TEST(SimOptions, ParsesEveryKindOfValue) {
                        "/tmp/gen",
                        "--log"},
                       options));
-    EXPECT_EQ(options.m_nWave, 3);
-    EXPECT_EQ(options.m_nWord, 0xFFEC57u);
-    EXPECT_EQ(options.m_nOffset, 0x80);
-    EXPECT_EQ(options.m_nAmplitude, 192);
-    EXPECT_EQ(options.m_nFilter, 1);
-    EXPECT_EQ(options.m_nSlot, 2);
-    EXPECT_EQ(options.m_Faults.m_nDelayMs, 250);
-    EXPECT_EQ(options.m_Faults.m_nSplitBytes, 4);
-    EXPECT_EQ(options.m_Faults.m_nSplitGapMs, 0);
-    EXPECT_TRUE(options.m_Faults.m_bStrayByte && options.m_Faults.m_bCorruptRecord &&
-                options.m_Faults.m_bSilent && options.m_Faults.m_bAckPerOperation);
-    EXPECT_EQ(options.m_nRandomSeed, 18446744073709551615ull);
-    EXPECT_EQ(options.m_abGuard, (CGuard{0x5A, 0xA5, 0x3C, 0x00}));
-    EXPECT_EQ(options.m_strLinkPath, "/tmp/gen");
-    EXPECT_TRUE(options.m_bLog);
-    EXPECT_FALSE(options.m_bHelp);
+    EXPECT_EQ(options.nWave, 3);
+    EXPECT_EQ(options.nWord, 0xFFEC57u);
+    EXPECT_EQ(options.nOffset, 0x80);
+    EXPECT_EQ(options.nAmplitude, 192);
+    EXPECT_EQ(options.nFilter, 1);
+    EXPECT_EQ(options.nSlot, 2);
+    EXPECT_EQ(options.faults.nDelayMs, 250);
+    EXPECT_EQ(options.faults.nSplitBytes, 4);
+    EXPECT_EQ(options.faults.nSplitGapMs, 0);
+    EXPECT_TRUE(options.faults.bStrayByte && options.faults.bCorruptRecord &&
+                options.faults.bSilent && options.faults.bAckPerOperation);
+    EXPECT_EQ(options.nRandomSeed, 18446744073709551615ull);
+    EXPECT_EQ(options.guard, (GuardBytes{0x5A, 0xA5, 0x3C, 0x00}));
+    EXPECT_EQ(options.strLinkPath, "/tmp/gen");
+    EXPECT_TRUE(options.bLog);
+    EXPECT_FALSE(options.bHelp);
 }
 
 TEST(SimOptions, RefusesWhatItCannotUse) {
@@ -91,7 +91,7 @@ TEST(SimOptions, RefusesWhatItCannotUse) {
         {"--word", "1", "--frequency-word", "1"},
     };
     for (const auto& args : cases) {
-        CSimOptions options;
+        SSimOptions options;
         std::string error;
         EXPECT_FALSE(ParseSimOptions(args, options, error)) << args.front();
         EXPECT_FALSE(error.empty());
@@ -101,7 +101,7 @@ TEST(SimOptions, RefusesWhatItCannotUse) {
 TEST(SimOptions, StartStateOverridesTheChosenSlot) {
     struct Case {
         std::vector<std::string_view> args;
-        CStatusRecord record;
+        RecordBytes record;
     };
     const Case cases[] = {
         {{}, {0xD2, 0x01, 0x00, 0x1D, 0x7D, 0x00, 0x35, 0x00, 0x00, 0x0A, 0xD3}},
@@ -114,7 +114,7 @@ TEST(SimOptions, StartStateOverridesTheChosenSlot) {
          {0xD2, 0x06, 0x41, 0x00, 0x68, 0x00, 0x35, 0x00, 0x00, 0x0A, 0xD3}},
     };
     for (const Case& c : cases) {
-        CSimOptions options;
+        SSimOptions options;
         ASSERT_TRUE(parse(c.args, options));
         CGeneratorModel model(ModelOptionsFrom(options));
         ASSERT_TRUE(ApplyStartState(options, model));
@@ -123,18 +123,18 @@ TEST(SimOptions, StartStateOverridesTheChosenSlot) {
 }
 
 TEST(SimOptions, ModelOptionsCarryGuardAndPolicy) {
-    CSimOptions options;
-    EXPECT_EQ(ModelOptionsFrom(options).m_abGuard, DefaultGuard());
-    EXPECT_EQ(ModelOptionsFrom(options).m_nAckPolicy, EAckPolicy::kPerCommand);
+    SSimOptions options;
+    EXPECT_EQ(ModelOptionsFrom(options).guard, DefaultGuard());
+    EXPECT_EQ(ModelOptionsFrom(options).nAckPolicy, EAckPolicy::kPerCommand);
     ASSERT_TRUE(parse({"--guard", "1,2,3,4", "--ack-per-operation"}, options));
-    EXPECT_EQ(ModelOptionsFrom(options).m_abGuard, (CGuard{1, 2, 3, 4}));
-    EXPECT_EQ(ModelOptionsFrom(options).m_nAckPolicy, EAckPolicy::kPerOperation);
+    EXPECT_EQ(ModelOptionsFrom(options).guard, (GuardBytes{1, 2, 3, 4}));
+    EXPECT_EQ(ModelOptionsFrom(options).nAckPolicy, EAckPolicy::kPerOperation);
 }
 
 TEST(SimOptions, HelpExplainsTheFirstLine) {
-    CSimOptions options;
+    SSimOptions options;
     ASSERT_TRUE(parse({"-h"}, options));
-    EXPECT_TRUE(options.m_bHelp);
+    EXPECT_TRUE(options.bHelp);
     EXPECT_NE(SimHelpText().find("\"kolvane-sim: \""), std::string::npos);
 }
 

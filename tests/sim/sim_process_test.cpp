@@ -158,7 +158,7 @@ TEST_F(SimProcess, AnswersThePanelOnItsTerminal) {
     EXPECT_EQ(std::string(target.data()), path);
     OpenPort(link);
 
-    const CStatusRecord factory = CGeneratorModel().StatusRecord();
+    const RecordBytes factory = CGeneratorModel().StatusRecord();
     send(m_hPort, {0x3F});
     EXPECT_EQ(readBytes(m_hPort, kRecordLength), Bytes(factory.begin(), factory.end()));
     send(m_hPort, {0x31});

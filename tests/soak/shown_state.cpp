@@ -38,7 +38,7 @@ std::string sliderMismatch(const CFakeWindow& window, const char* what, int nId,
 
 }  // namespace
 
-std::string ShownStateMismatch(const CFakeWindow& window, const CStatusRecord& record) {
+std::string ShownStateMismatch(const CFakeWindow& window, const RecordBytes& record) {
     const std::span<const std::uint8_t, protocol::kRecordLength> bytes(record);
     const protocol::SStatusRecord r = protocol::DecodeRecord(bytes);
     const frequency::SDecoded f = frequency::Decode(r.nCode, r.nHigh, r.nMiddle, r.nLow);

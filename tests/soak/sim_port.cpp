@@ -31,5 +31,5 @@ void CSimPort::WriteByte(char byte) {
     const std::uint8_t wire = static_cast<std::uint8_t>(byte);
     m_replies.clear();
     m_model.Receive(std::span<const std::uint8_t>(&wire, 1), m_replies);
-    for (const CReply& reply : m_replies) m_scheduler.Submit(reply, m_nNowMs);
+    for (const SReply& reply : m_replies) m_scheduler.Submit(reply, m_nNowMs);
 }

@@ -39,7 +39,7 @@ private:
     std::int64_t m_nNowMs = 0;
     std::vector<std::uint8_t> m_delivered;
     std::deque<std::uint8_t> m_unread;
-    std::vector<CReply> m_replies;
+    std::vector<SReply> m_replies;
     std::array<std::uint8_t, kBufferSize> m_buf{};
     int m_nWrites = 0;
 };

@@ -53,10 +53,10 @@ CSoakBench::CSoakBench(std::uint64_t nSeed)
 void CSoakBench::Tick() {
     m_nNowMs += kTickMs;
     if (m_bFaultsOn && m_faults.Step(m_nNowMs)) {
-        const CFaultOptions& faults = m_faults.Faults();
+        const SFaultOptions& faults = m_faults.Faults();
         m_scheduler.SetFaults(faults);
-        m_model.SetAckPolicy(faults.m_bAckPerOperation ? EAckPolicy::kPerOperation
-                                                       : EAckPolicy::kPerCommand);
+        m_model.SetAckPolicy(faults.bAckPerOperation ? EAckPolicy::kPerOperation
+                                                     : EAckPolicy::kPerCommand);
     }
     m_port.SetNow(m_nNowMs);
     const bool bWasOn = m_dlg.m_bGeneratorOn;
@@ -123,7 +123,7 @@ void CSoakBench::TypeAndSet(bool bSensible) {
 
 void CSoakBench::StopFaults() {
     m_bFaultsOn = false;
-    m_scheduler.SetFaults(CFaultOptions{});
+    m_scheduler.SetFaults(SFaultOptions{});
     m_model.SetAckPolicy(EAckPolicy::kPerCommand);
 }
 
