@@ -8,7 +8,7 @@ class IWindow;
 struct SSetupValues {
     int nPort = 0;
     int nSerialChar = 0;
-    std::string portReason;  // why the port is not open, for the port field's tooltip
+    std::string strPortReason;  // why the port is not open, for the port field's tooltip
 };
 
 // Runs the setup dialog modally over the panel. The dialog itself lives with the user

@@ -31,7 +31,7 @@ int CSetupRunner::Run(IWindow& owner, SSetupValues& values) {
     CSetupDlg dlg;
     dlg.m_nPort = values.nPort;
     dlg.m_nSerialChar = values.nSerialChar;
-    dlg.m_strPortReason = values.portReason;
+    dlg.m_strPortReason = values.strPortReason;
     const int nResult = owner.RunModal(dlg);
     if (nResult == IDOK) {
         values.nPort = dlg.m_nPort;

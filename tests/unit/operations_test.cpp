@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "generator/setup_runner.h"
 #include "generator/store_guard.h"
 #include "tests/unit/panel_fixture.h"
 
@@ -59,7 +63,7 @@ TEST_F(OperationsTest, SerialWaveShowsTheDecodedRateRoundedAsEveryShownValue) {
 }
 
 TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
-    m_dlg.m_bReady = false;
+    LoseDevice();
     m_window.ClickRadio(1004);
     m_window.ClickRadio(1006);
     ASSERT_EQ(m_window.m_messages.size(), 2u);
@@ -86,14 +90,14 @@ TEST_F(OperationsTest, SetCommitsTheBoxAndSendsItsWord) {
         {"1000", false, {}, "999.901", 1000},
     };
     for (const Case& c : cases) {
-        m_dlg.m_bReady = c.bReady;
-        m_dlg.m_nWaitTicks = 0;
+        if (!c.bReady) LoseDevice();
         m_window.Type(res::IDC_FREQUENCY, c.typed);
         m_window.Click(res::IDC_SET);
         EXPECT_EQ(Written(), c.bytes) << c.typed;
         EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown);
         EXPECT_EQ(m_dlg.m_dFrequency, c.committed);
         EXPECT_EQ(m_dlg.m_nWaitTicks, c.bReady ? 10 : 0);
+        Acknowledge();
     }
     EXPECT_TRUE(m_window.m_messages.empty());
 }
@@ -139,7 +143,7 @@ TEST_F(OperationsTest, FilterAndMemoryRadiosSendTheirCommandOnlyWithALink) {
     m_port.Queue({kAck});
     m_window.Tick();
 
-    m_dlg.m_bReady = false;
+    LoseDevice();
     m_window.ClickRadio(1011);
     m_window.ClickRadio(1015);
     EXPECT_TRUE(Written().empty());
@@ -185,12 +189,12 @@ TEST_F(OperationsTest, SliderReleaseSendsOnlyANewLevel) {
         {res::IDC_OFFSET, 1, true, {}, res::IDC_OFFSET_TEXT, "-0.01"},   // same level later
     };
     for (const Case& c : cases) {
-        m_dlg.m_bReady = c.bReady;
-        m_dlg.m_nWaitTicks = 0;
+        if (c.bReady != m_dlg.m_bReady) c.bReady ? FindDeviceAgain() : LoseDevice();
         m_window.ReleaseSlider(c.nSlider, c.nPos);
         EXPECT_EQ(Written(), c.bytes) << c.nSlider << " at " << c.nPos;
         EXPECT_EQ(Text(c.nLabel), c.text);
         EXPECT_EQ(m_dlg.m_nWaitTicks, c.bytes.empty() ? 0 : 10);
+        if (!c.bytes.empty()) Acknowledge();
     }
     EXPECT_EQ(m_dlg.m_nOffsetLevel, 1);
 }
@@ -204,28 +208,99 @@ TEST_F(OperationsTest, SaveSendsTheSlotAndGuardEvenWithoutALink) {
     EXPECT_EQ(Written(), SaveBytes(0x60));
     ExpectAckWait();
 
-    m_dlg.m_bReady = false;
-    m_dlg.m_nMemory = 2;
+    LoseDevice();
+    m_window.ClickRadio(1014);  // taken, though not sent
     m_window.Click(res::IDC_SAVE);
     EXPECT_EQ(Written(), SaveBytes(0x62));
     ExpectAckWait();
 }
 
-TEST_F(OperationsTest, SaveWithoutASelectedSlotSendsNothing) {
-    m_dlg.m_nMemory = -1;
-    m_dlg.m_nWaitTicks = 0;
+using FreshPanelTest = PanelTest;
+
+TEST_F(FreshPanelTest, SaveWithoutASelectedSlotSendsNothing) {
+    // Before any status record no slot is shown, so a click elsewhere reads none from the radios.
+    Start();
+    m_window.ClickRadio(1000);
+    Acknowledge();
+    Written();
     m_window.Click(res::IDC_SAVE);
+    EXPECT_EQ(m_dlg.m_nMemory, -1);
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
 }
 
-TEST(EventTable, EveryEntryReachesItsOperation) {
-    // 29 entries; the click entries cover each radio and button once.
-    const auto table = CGeneratorDlg::EventTable();
-    EXPECT_EQ(table.size(), 29u);
-    int nClicks = 0;
-    for (const auto& e : table) nClicks += e.event == EEvent::kClicked ? 1 : 0;
-    EXPECT_EQ(nClicks, 8 + 4 + 8 + 3);
+// Counts the runs of the setup dialog, which both Options and About open; the user cancels.
+class CCountingSetup : public ISetupRunner {
+public:
+    int Run(IWindow&, SSetupValues&) override {
+        ++m_nRuns;
+        return IDCANCEL;
+    }
+    int m_nRuns = 0;
+};
+
+class EventTableTest : public PanelTest {
+protected:
+    EventTableTest() : PanelTest(&m_setup) {}
+    void SetUp() override { StartAnswering(); }
+    // The first bytes that went out since the last look.
+    Bytes Sent(std::size_t nCount) {
+        Bytes sent = Written();
+        if (sent.size() > nCount) sent.resize(nCount);
+        return sent;
+    }
+
+    CCountingSetup m_setup;
+};
+
+TEST_F(EventTableTest, EachControlOnTheWindowRunsItsOperation) {
+    struct Case {
+        int nId;
+        Bytes first;  // what its operation sends first
+    };
+    std::vector<Case> cases;
+    const Bytes waveBytes{0x31, 0x32, 0x33, 0x33, 0x34, 0x35, 0x36, 0x37};
+    for (int i = 0; i < 8; ++i) cases.push_back({res::IDC_WAVE_FIRST + i, {waveBytes[i], 0x53}});
+    for (int i = 0; i < 4; ++i) {
+        cases.push_back({res::IDC_FILTER_FIRST + i, {0x46, static_cast<std::uint8_t>(i)}});
+    }
+    for (int i = 0; i < 8; ++i) {
+        cases.push_back({res::IDC_MEMORY_FIRST + i, {static_cast<std::uint8_t>(0x70 | i)}});
+    }
+    cases.push_back({res::IDC_SET, {0x53}});
+    cases.push_back({res::IDC_SAVE, {0x67}});  // slot 8, clicked last
+    for (const Case& c : cases) {
+        if (c.nId < res::IDC_FREQUENCY) {
+            m_window.ClickRadio(c.nId);
+        } else {
+            m_window.Click(c.nId);
+        }
+        EXPECT_EQ(Sent(c.first.size()), c.first) << c.nId;
+        Acknowledge();
+        Written();
+    }
+
+    m_window.ReleaseSlider(res::IDC_AMPLITUDE, 0);
+    EXPECT_EQ(Sent(2), (Bytes{0x56, 255}));
+    Acknowledge();
+    m_window.ReleaseSlider(res::IDC_OFFSET, 128);
+    EXPECT_EQ(Sent(2), (Bytes{0x4F, 128}));
+
+    m_window.Click(res::IDC_OPTIONS);
+    EXPECT_EQ(m_setup.m_nRuns, 1);
+    m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, res::IDM_ABOUTBOX});
+    EXPECT_EQ(m_setup.m_nRuns, 2) << "About";
+    const int nReads = m_port.m_nReads;
+    m_window.Tick();
+    EXPECT_GT(m_port.m_nReads, nReads) << "the poll timer";
+
+    // Nothing in the table is left out above.
+    for (const SEventEntry<CGeneratorDlg>& e : CGeneratorDlg::EventTable()) {
+        if (e.event != EEvent::kClicked || e.nControlId == res::IDC_OPTIONS) continue;
+        const bool bCovered = std::any_of(cases.begin(), cases.end(),
+                                          [&](const Case& c) { return c.nId == e.nControlId; });
+        EXPECT_TRUE(bCovered) << e.nControlId;
+    }
 }
 
 TEST_F(OperationsTest, WindowEntriesAreTakenAndNothingElseIsBound) {

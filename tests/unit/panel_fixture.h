@@ -29,6 +29,24 @@ protected:
         m_window.Tick();
         m_port.TakeWritten();
     }
+    // The generator acknowledges; the panel takes it on the tick.
+    void Acknowledge() {
+        m_port.Queue({0xD3});
+        m_window.Tick();
+    }
+    // The device goes away and stays away: the next tick shows "Not ready!".
+    void LoseDevice() {
+        m_port.m_nState = m_port.m_nDefaultState = IPort::kStateNoPort;
+        m_window.Tick();
+    }
+    // The lost device is back: ticks until the panel has found it again (it looks about once a
+    // second), and drops what it wrote meanwhile.
+    void FindDeviceAgain() {
+        m_port.m_nDefaultState = IPort::kStateReady;
+        for (int i = 0; i < CGeneratorDlg::kReopenTicks && !m_dlg.m_bReady; ++i) m_window.Tick();
+        ASSERT_TRUE(m_dlg.m_bReady);
+        m_port.TakeWritten();
+    }
     static Bytes Record(Bytes fields = {0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x00}) {
         Bytes r{0xD2};
         r.insert(r.end(), fields.begin(), fields.end());

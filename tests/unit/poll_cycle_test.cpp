@@ -9,7 +9,19 @@ namespace {
 constexpr std::uint8_t kQuery = 0x3F;
 constexpr std::uint8_t kAck = 0xD3;
 
-using PollCycleTest = PanelTest;
+class PollCycleTest : public PanelTest {
+protected:
+    // The user picks slot 3 and the generator answers the refresh: idle, on, slot 3 shown.
+    void ShowSlotThree() {
+        m_window.ClickRadio(res::IDC_MEMORY_FIRST + 2);
+        Acknowledge();
+        m_port.Queue(Record({0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x02}));
+        m_window.Tick();
+        Written();
+        ASSERT_EQ(m_dlg.m_nWaitTicks, 0);
+        ASSERT_EQ(m_dlg.m_nMemory, 2);
+    }
+};
 
 // Ticks until the next status query; returns the ticks it took (0 when none within nMax).
 int TicksUntilQuery(CFakeWindow& window, CFakePort& port, int nMax) {
@@ -183,8 +195,7 @@ TEST_F(PollCycleTest, SlotReportsAreTakenOnlyWhenIdleWithTheGeneratorOn) {
     };
     for (const Case& c :
          {Case{{'5'}, 5}, Case{{'8'}, -1}, Case{{'5', 'A'}, -1}, Case{{'A', '0'}, 0}}) {
-        m_dlg.m_nWaitTicks = 0;
-        m_dlg.m_nMemory = 2;
+        ShowSlotThree();
         m_port.Queue(c.read);
         m_window.Tick();
         if (c.nSlot < 0) {
@@ -197,8 +208,8 @@ TEST_F(PollCycleTest, SlotReportsAreTakenOnlyWhenIdleWithTheGeneratorOn) {
             EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
         }
     }
-    m_dlg.ExpectAck();
-    m_dlg.m_nMemory = 2;
+    ShowSlotThree();
+    m_window.ClickRadio(res::IDC_FILTER_FIRST);  // waits for its acknowledgement
     m_port.Queue({'5'});
     m_window.Tick();
     EXPECT_EQ(m_dlg.m_nMemory, 2) << "a digit during a wait is no report";

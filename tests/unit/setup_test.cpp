@@ -99,7 +99,7 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndNeverReopens) {
     EXPECT_TRUE(m_port.m_opens.empty());
     EXPECT_EQ(m_port.TakeWritten(), Bytes{}) << "a new character goes out with the next send";
 
-    m_dlg.m_bReady = false;  // not even a link that is not ready is retried on the same number
+    LoseDevice();  // not even a link that is not ready is retried on the same number
     Options({"1", "66"});
     EXPECT_TRUE(m_port.m_opens.empty());
 }
