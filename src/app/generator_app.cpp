@@ -73,7 +73,13 @@ bool CGeneratorApp::InitInstance() {
     CSystemDeviceCatalog catalog;
     thePort.SetDiagnosis(&host, &catalog);
 
-    CSetupRunner setup;
+    CSerialProbePorts probePorts;
+    const auto clock = [] {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+    };
+    CSetupRunner setup(SSetupServices{&Store(), &catalog, &host, &probePorts, clock});
     CGeneratorDlg dlg(*pPort, Store(), &setup);
     RunTopLevel(dlg);
     thePort.SetDiagnosis(nullptr, nullptr);

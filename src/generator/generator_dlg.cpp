@@ -161,6 +161,9 @@ void CGeneratorDlg::ShowLinkState() {
 
 void CGeneratorDlg::OnOptions() {
     SSetupValues values{m_nPort, m_nSerialChar, m_port.GetLastError()};
+    values.bOptions = true;
+    values.nLinkPort = m_bReady ? m_nPort : 0;
+    values.generatorOn = [this] { return m_bGeneratorOn; };
     const int nOldPort = m_nPort;
     if (!m_pSetup || m_pSetup->Run(Wnd(), values) != IDOK) return;
 

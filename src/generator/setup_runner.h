@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class IWindow;
@@ -9,6 +10,10 @@ struct SSetupValues {
     int nPort = 0;
     int nSerialChar = 0;
     std::string strPortReason;  // why the port is not open, for the port field's tooltip
+    // Options, not the About box: the dialog also offers the serial devices.
+    bool bOptions = false;
+    int nLinkPort = 0;                  // the port the panel has open and ready; 0 for none
+    std::function<bool()> generatorOn;  // whether the panel hears the generator on it
 };
 
 // Runs the setup dialog modally over the panel. The dialog itself lives with the user

@@ -21,6 +21,8 @@ namespace {
 
 using namespace ctlflag;
 
+constexpr int kWrapLabelHeight = 16;  // dialog units: two lines of the dialog font
+
 QWidget* createButton(const SControlTemplate& c, QWidget* pParent) {
     auto* pButton = new QPushButton(ToQString(c.text), pParent);
     pButton->setDefault(c.kind == EControlKind::kDefPushButton);
@@ -65,6 +67,8 @@ QWidget* createLabel(const SControlTemplate& c, QWidget* pParent) {
     auto* pLabel = new QLabel(ToQString(c.text), pParent);
     pLabel->setTextFormat(Qt::PlainText);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A label with room for more than one line breaks a long text (a diagnosis) into lines.
+    pLabel->setWordWrap(c.cy >= kWrapLabelHeight);
     return pLabel;
 }
 
@@ -186,7 +190,13 @@ QString ControlText(const QWidget& widget) {
 }
 
 void SetControlText(QWidget& widget, const QString& text) {
-    if (auto* pButton = qobject_cast<QAbstractButton*>(&widget)) return pButton->setText(text);
+    if (auto* pButton = qobject_cast<QAbstractButton*>(&widget)) {
+        // A button announced by what it shows goes on doing so when its text changes.
+        if (pButton->accessibleName() == withoutMnemonics(pButton->text())) {
+            pButton->setAccessibleName(withoutMnemonics(text));
+        }
+        return pButton->setText(text);
+    }
     if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) return pEdit->setText(text);
     if (auto* pCombo = qobject_cast<QComboBox*>(&widget)) return pCombo->setEditText(text);
     if (auto* pLabel = qobject_cast<QLabel*>(&widget)) return pLabel->setText(text);

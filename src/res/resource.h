@@ -4,6 +4,7 @@
 namespace res {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_GENERATOR_DIALOG = 102;
+inline constexpr int IDD_OPTIONS = 103;  // the setup dialog as Options: template 100 and devices
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDR_MAINFRAME = 128;  // the application icon
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -29,4 +30,11 @@ inline constexpr int IDC_UNIT = 1031;
 inline constexpr int IDOK_BUTTON = 1;
 inline constexpr int IDC_SETUP_PORT = 1020;
 inline constexpr int IDC_SETUP_SERIAL_CHAR = 1030;
+// Options only: the device of the port number, the device list and the search.
+inline constexpr int IDC_SETUP_PORT_DEVICE = 1031;
+inline constexpr int IDC_SETUP_DEVICE = 1032;
+inline constexpr int IDC_SETUP_REFRESH = 1033;
+inline constexpr int IDC_SETUP_DIAGNOSIS = 1034;
+inline constexpr int IDC_SETUP_FIND = 1035;
+inline constexpr int IDC_SETUP_PROGRESS = 1036;
 }  // namespace res

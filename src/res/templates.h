@@ -7,6 +7,7 @@
 namespace res {
 const SDialogTemplate& GeneratorTemplate();  // 102
 const SDialogTemplate& SetupTemplate();      // 100
+const SDialogTemplate& OptionsTemplate();    // 103
 // nullptr for an unknown id.
 const SDialogTemplate* FindDialogTemplate(int nId);
 // String table; empty for an unknown id.

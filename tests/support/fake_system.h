@@ -3,12 +3,15 @@
 // The system behind the device list and the diagnosis, as a test fills it.
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "devices/generator_search.h"
 #include "devices/serial_device.h"
 #include "devices/system_probe.h"
+#include "tests/support/fake_port.h"
 
 class CFakeCatalog : public IDeviceCatalog {
 public:
@@ -52,4 +55,32 @@ public:
     std::set<std::string> m_listedIn, m_processGroups, m_running;
     std::vector<SUsbDevice> m_usb;
     std::vector<SUdevRule> m_rules;
+};
+
+// Hands out the test's ports by device name, recording every open.
+class CFakeProbePorts : public IProbePorts {
+public:
+    std::unique_ptr<IPort> OpenDevice(const std::string& device) override {
+        m_opened.push_back(device);
+        const auto it = m_ports.find(device);
+        if (it == m_ports.end()) return nullptr;
+        return std::make_unique<CPortView>(it->second);
+    }
+    std::map<std::string, CFakePort> m_ports;
+    std::vector<std::string> m_opened;
+
+private:
+    // The search owns what it opens; the test keeps the port to look at it afterwards.
+    class CPortView : public IPort {
+    public:
+        explicit CPortView(CFakePort& port) : m_port(port) {}
+        void Open(int nPort) override { m_port.Open(nPort); }
+        EState GetState() const override { return m_port.GetState(); }
+        int Read() override { return m_port.Read(); }
+        char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
+        void WriteByte(char byte) override { m_port.WriteByte(byte); }
+
+    private:
+        CFakePort& m_port;
+    };
 };

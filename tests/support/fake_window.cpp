@@ -104,9 +104,11 @@ void CFakeWindow::ReleaseSlider(int nId, int nPos) {
 
 void CFakeWindow::Tick(int nTicks) {
     for (int i = 0; i < nTicks; ++i) {
-        for (const auto& [id, period] : m_timers) {
-            (void)period;
-            m_pDialog->OnEvent(SEvent{EEvent::kTimer, 0, id});
+        // A handler may kill its own timer: the ids are taken before any runs.
+        std::vector<unsigned> ids;
+        for (const auto& [id, period] : m_timers) ids.push_back(id);
+        for (const unsigned id : ids) {
+            if (m_timers.count(id) != 0) m_pDialog->OnEvent(SEvent{EEvent::kTimer, 0, id});
         }
     }
 }

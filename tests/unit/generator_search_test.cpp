@@ -3,43 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "tests/support/fake_port.h"
+#include "tests/support/fake_system.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kRecord{0xD2, 0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x00, 0x0A, 0xD3};
-
-// Hands out the test's ports by device name, recording every open.
-class CFakeProbePorts : public IProbePorts {
-public:
-    std::unique_ptr<IPort> OpenDevice(const std::string& device) override {
-        m_opened.push_back(device);
-        const auto it = m_ports.find(device);
-        if (it == m_ports.end()) return nullptr;
-        return std::make_unique<CPortView>(it->second);
-    }
-    std::map<std::string, CFakePort> m_ports;
-    std::vector<std::string> m_opened;
-
-private:
-    // The search owns what it opens; the test keeps the port to look at it afterwards.
-    class CPortView : public IPort {
-    public:
-        explicit CPortView(CFakePort& port) : m_port(port) {}
-        void Open(int nPort) override { m_port.Open(nPort); }
-        EState GetState() const override { return m_port.GetState(); }
-        int Read() override { return m_port.Read(); }
-        char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
-        void WriteByte(char byte) override { m_port.WriteByte(byte); }
-
-    private:
-        CFakePort& m_port;
-    };
-};
 
 class GeneratorSearchTest : public ::testing::Test {
 protected:

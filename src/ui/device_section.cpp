@@ -1,0 +1,155 @@
+#include "ui/device_section.h"
+
+#include "devices/device_list.h"
+#include "devices/diagnosis.h"
+#include "devices/generator_search.h"
+#include "framework/number_text.h"
+#include "framework/window.h"
+#include "res/resource.h"
+
+namespace {
+constexpr const char* kFindText = "Find generator";
+constexpr const char* kCancelText = "Cancel search";
+}  // namespace
+
+CDeviceSection::CDeviceSection(const SSetupServices& services, IWindow& wnd, int nLinkPort,
+                               std::function<bool()> generatorAnswers, std::string linkReason)
+    : m_services(services),
+      m_wnd(wnd),
+      m_nLinkPort(nLinkPort),
+      m_generatorAnswers(std::move(generatorAnswers)),
+      m_strLinkReason(std::move(linkReason)),
+      m_pList(
+          std::make_unique<CDeviceList>(*services.pStore, *services.pCatalog, *services.pProbe)) {}
+
+CDeviceSection::~CDeviceSection() = default;
+
+void CDeviceSection::Start() {
+    FillList();
+    ShowPort();
+}
+
+bool CDeviceSection::OnEvent(const SEvent& e) {
+    if (e.event == EEvent::kChanged && e.nControlId == res::IDC_SETUP_PORT) {
+        ShowPort();
+    } else if (e.event == EEvent::kSelChanged && e.nControlId == res::IDC_SETUP_DEVICE) {
+        OnChosen();
+    } else if (e.event == EEvent::kClicked && e.nControlId == res::IDC_SETUP_REFRESH) {
+        FillList();
+        ShowPort();
+    } else if (e.event == EEvent::kClicked && e.nControlId == res::IDC_SETUP_FIND) {
+        OnFind();
+    } else if (e.event == EEvent::kTimer && e.nParam == kSearchTimerId) {
+        OnSearchTick();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int CDeviceSection::FieldPort() const {
+    int nPort = 0;
+    return ParseInt(m_wnd.GetText(res::IDC_SETUP_PORT), nPort) ? nPort : 0;
+}
+
+void CDeviceSection::SetPortField(int nPort) {
+    if (nPort <= 0) return;
+    m_wnd.SetText(res::IDC_SETUP_PORT, FormatInt(nPort));
+    ShowPort();
+}
+
+// The device of the number in the field and what speaks against it, as it is typed.
+void CDeviceSection::ShowPort() {
+    const int nPort = FieldPort();
+    const std::string device = m_pList->PortDevice(nPort);
+    m_wnd.SetText(res::IDC_SETUP_PORT_DEVICE, m_pList->PortLine(nPort));
+    std::string diagnosis;
+    if (!device.empty()) {
+        diagnosis =
+            DiagnoseDevice(device, EOpenFailure::kNotTried, *m_services.pProbe, m_pList->Present());
+        // The panel's own port: what the open itself said tells more than a look can.
+        if (diagnosis.empty() && nPort == m_nLinkPort) diagnosis = m_strLinkReason;
+    }
+    m_wnd.SetText(res::IDC_SETUP_DIAGNOSIS, diagnosis);
+    m_wnd.SetToolTip(res::IDC_SETUP_DIAGNOSIS, diagnosis);
+}
+
+void CDeviceSection::FillList() {
+    m_pList->Refresh();
+    std::vector<std::string> texts;
+    for (const SDeviceEntry& entry : m_pList->Entries()) {
+        texts.push_back(CDeviceList::EntryText(entry));
+    }
+    m_wnd.SetComboItems(res::IDC_SETUP_DEVICE, texts);
+}
+
+void CDeviceSection::OnChosen() {
+    const int nIndex = m_wnd.GetComboSelection(res::IDC_SETUP_DEVICE);
+    int nPort = 0;
+    if (nIndex >= 0) {
+        nPort = m_pList->Choose(static_cast<std::size_t>(nIndex));
+    } else {
+        nPort = m_pList->ChooseTyped(m_wnd.GetText(res::IDC_SETUP_DEVICE));
+    }
+    m_strTaken = m_wnd.GetText(res::IDC_SETUP_DEVICE);
+    if (nPort == 0) return;
+    FillList();
+    SetPortField(nPort);
+}
+
+void CDeviceSection::TakeTypedDevice() {
+    const std::string text = m_wnd.GetText(res::IDC_SETUP_DEVICE);
+    if (text.empty() || text == m_strTaken || m_wnd.GetComboSelection(res::IDC_SETUP_DEVICE) >= 0) {
+        return;
+    }
+    OnChosen();
+}
+
+void CDeviceSection::OnFind() {
+    if (m_pSearch && m_pSearch->IsRunning()) {
+        m_pSearch->Cancel();
+        OnSearchTick();
+        return;
+    }
+    FillList();
+    std::vector<SSearchCandidate> candidates;
+    for (const SDeviceEntry& entry : m_pList->Entries()) {
+        if (!entry.bPresent) continue;
+        const bool bPanelPort = m_nLinkPort > 0 && entry.nPort == m_nLinkPort;
+        const ELockState lock = m_services.pProbe->Lock(entry.strSystemPath).state;
+        // This process's own lock on a port other than the panel's is somebody else's all the same.
+        const bool bHeld = lock == ELockState::kHeld || (lock == ELockState::kOwn && !bPanelPort);
+        candidates.push_back({entry.strDevice, entry.nPort, bHeld, bPanelPort});
+    }
+    m_pSearch = std::make_unique<CGeneratorSearch>(std::move(candidates), *m_services.pProbePorts,
+                                                   m_generatorAnswers, m_services.clock);
+    m_wnd.SetText(res::IDC_SETUP_PROGRESS, m_pSearch->PlanText());
+    m_wnd.SetToolTip(res::IDC_SETUP_PROGRESS, m_pSearch->PlanText());
+    if (!m_pSearch->IsRunning()) return;
+    m_wnd.SetText(res::IDC_SETUP_FIND, kCancelText);
+    m_wnd.SetTimer(kSearchTimerId, kSearchTickMs);
+}
+
+void CDeviceSection::OnSearchTick() {
+    if (!m_pSearch) return;
+    const bool bRunning = m_pSearch->Step();
+    m_wnd.SetText(res::IDC_SETUP_PROGRESS, m_pSearch->ProgressText());
+    if (bRunning) return;
+    m_wnd.KillTimer(kSearchTimerId);
+    m_wnd.SetText(res::IDC_SETUP_FIND, kFindText);
+    const SSearchCandidate* pFound = m_pSearch->Found();
+    if (!pFound) return;
+    const int nPort = pFound->nPort > 0 ? pFound->nPort : m_pList->ChooseTyped(pFound->strDevice);
+    FillList();
+    SetPortField(nPort);
+    if (nPort > 0) {
+        m_wnd.SetText(res::IDC_SETUP_PROGRESS,
+                      m_pSearch->ProgressText() + " Port " + FormatInt(nPort) + ".");
+    }
+}
+
+void CDeviceSection::Stop() {
+    if (!m_pSearch) return;
+    m_pSearch->Cancel();
+    m_wnd.KillTimer(kSearchTimerId);
+}
