@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,10 @@ bool hasKind(const QWidget* pWidget, EControlKind kind) {
             return qobject_cast<const QLabel*>(pWidget) != nullptr;
         case EControlKind::kTrackbar:
             return qobject_cast<const CTrackbar*>(pWidget) != nullptr;
+        case EControlKind::ComboBox: {
+            auto* pCombo = qobject_cast<const QComboBox*>(pWidget);
+            return pCombo && pCombo->isEditable();
+        }
     }
     return false;
 }
@@ -88,7 +93,8 @@ TEST_P(WindowBuildTest, WindowIsFixedInSizeWithTheTemplatesBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, WindowBuildTest,
-                         ::testing::Values(res::IDD_GENERATOR_DIALOG, res::IDD_ABOUTBOX));
+                         ::testing::Values(res::IDD_GENERATOR_DIALOG, res::IDD_ABOUTBOX,
+                                           res::IDD_OPTIONS));
 
 // The room a control's text needs: the text itself, and for a radio its indicator.
 int neededWidth(const QWidget& widget, const QString& text) {
