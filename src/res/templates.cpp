@@ -72,22 +72,22 @@ constexpr std::array<SControlTemplate, 7> kSetupControls{{
 
 // The Options use: the fields of template 100 where they are there, then the serial devices.
 constexpr std::array<SControlTemplate, 14> kOptionsControls{{
-    {kNoControlId, K::Icon, "", 11, 17, 20, 20, 0, "Kolvane", IDR_MAINFRAME},
-    {kNoControlId, K::Label, "Kolvane Version 1.1", 40, 10, 79, 8, kGroup | kNoPrefix,
+    {kNoControlId, K::kIcon, "", 11, 17, 20, 20, 0, "Kolvane", IDR_MAINFRAME},
+    {kNoControlId, K::kLabel, "Kolvane Version 1.1", 40, 10, 79, 8, kGroup | kNoPrefix,
      "Kolvane Version 1.1"},
-    {IDOK_BUTTON, K::DefPushButton, "OK", 100, 172, 50, 14, kGroup | kTabStop, "OK"},
-    {IDC_SETUP_PORT, K::Edit, "", 79, 64, 49, 14, kEditFlags, "COM port number:"},
-    {kNoControlId, K::Label, "COM port number:", 13, 65, 62, 13, kGroup, "COM port number:"},
-    {IDC_SETUP_SERIAL_CHAR, K::Edit, "", 79, 41, 49, 15, kEditFlags, "Serial character:"},
-    {kNoControlId, K::Label, "Serial character:", 13, 43, 53, 11, kGroup, "Serial character:"},
-    {IDC_SETUP_PORT_DEVICE, K::Label, "", 13, 81, 224, 8, kGroup | kNoPrefix,
+    {IDOK_BUTTON, K::kDefPushButton, "OK", 100, 172, 50, 14, kGroup | kTabStop, "OK"},
+    {IDC_SETUP_PORT, K::kEdit, "", 79, 64, 49, 14, kEditFlags, "COM port number:"},
+    {kNoControlId, K::kLabel, "COM port number:", 13, 65, 62, 13, kGroup, "COM port number:"},
+    {IDC_SETUP_SERIAL_CHAR, K::kEdit, "", 79, 41, 49, 15, kEditFlags, "Serial character:"},
+    {kNoControlId, K::kLabel, "Serial character:", 13, 43, 53, 11, kGroup, "Serial character:"},
+    {IDC_SETUP_PORT_DEVICE, K::kLabel, "", 13, 81, 224, 8, kGroup | kNoPrefix,
      "Device of the port number"},
-    {kNoControlId, K::Label, "Serial device:", 13, 97, 62, 10, kGroup, "Serial device:"},
-    {IDC_SETUP_DEVICE, K::ComboBox, "", 79, 95, 114, 14, kGroup | kTabStop, "Serial device"},
-    {IDC_SETUP_REFRESH, K::PushButton, "Refresh", 197, 95, 40, 14, kTabStop, "Refresh"},
-    {IDC_SETUP_DIAGNOSIS, K::Label, "", 13, 113, 224, 32, kGroup | kNoPrefix, "Port diagnosis"},
-    {IDC_SETUP_FIND, K::PushButton, "Find generator", 13, 149, 66, 14, kTabStop, "Find generator"},
-    {IDC_SETUP_PROGRESS, K::Label, "", 83, 149, 154, 20, kGroup | kNoPrefix, "Search progress"},
+    {kNoControlId, K::kLabel, "Serial device:", 13, 97, 62, 10, kGroup, "Serial device:"},
+    {IDC_SETUP_DEVICE, K::kComboBox, "", 79, 95, 114, 14, kGroup | kTabStop, "Serial device"},
+    {IDC_SETUP_REFRESH, K::kPushButton, "Refresh", 197, 95, 40, 14, kTabStop, "Refresh"},
+    {IDC_SETUP_DIAGNOSIS, K::kLabel, "", 13, 113, 224, 32, kGroup | kNoPrefix, "Port diagnosis"},
+    {IDC_SETUP_FIND, K::kPushButton, "Find generator", 13, 149, 66, 14, kTabStop, "Find generator"},
+    {IDC_SETUP_PROGRESS, K::kLabel, "", 83, 149, 154, 20, kGroup | kNoPrefix, "Search progress"},
 }};
 
 constexpr SDialogTemplate kGenerator{

@@ -41,7 +41,7 @@ bool hasKind(const QWidget* pWidget, EControlKind kind) {
             return qobject_cast<const QLabel*>(pWidget) != nullptr;
         case EControlKind::kTrackbar:
             return qobject_cast<const CTrackbar*>(pWidget) != nullptr;
-        case EControlKind::ComboBox: {
+        case EControlKind::kComboBox: {
             auto* pCombo = qobject_cast<const QComboBox*>(pWidget);
             return pCombo && pCombo->isEditable();
         }
