@@ -182,6 +182,7 @@ void CCtlRunner::ShowProgress(int nStep, int nSteps) {
 int CCtlRunner::ReadBack() {
     protocol::SStatusRecord record;
     m_port.DropPending();
+    m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
     if (const int status = CollectRecord(record); status != kExitDone) return status;
     std::string faults;
@@ -217,6 +218,7 @@ int CCtlRunner::ReadBack() {
 
 int CCtlRunner::ReadStatus() {
     m_port.DropPending();
+    m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
     protocol::SStatusRecord record;
     const int status = CollectRecord(record);
@@ -224,17 +226,23 @@ int CCtlRunner::ReadStatus() {
     return status;
 }
 
-// The commands of one operation go out back to back, with no read in between.
+// The commands of one operation go out back to back, in one write, with no read in between.
 int CCtlRunner::Send(std::initializer_list<protocol::SCommand> commands) {
-    // An acknowledgement left over from the last operation would end this wait at once.
-    m_port.DropPending();
+    // A generator that acknowledges each command of an operation may still be sending the last
+    // operation's second acknowledgement, which would end this wait at once.
+    if (m_bSecondAckPossible) m_port.DropPending();
+    std::array<char, 2 * sizeof(protocol::SCommand::bytes)> bytes{};
+    std::size_t nBytes = 0;
     for (const protocol::SCommand& command : commands) {
         const int nCount = command.nCount < 0 ? 0 : command.nCount;
-        for (std::size_t i = 0; i < command.bytes.size() && i < static_cast<std::size_t>(nCount);
+        for (std::size_t i = 0; i < command.bytes.size() && i < static_cast<std::size_t>(nCount) &&
+                                nBytes < bytes.size();
              ++i) {
-            m_port.WriteByte(static_cast<char>(command.bytes[i]));
+            bytes[nBytes++] = static_cast<char>(command.bytes[i]);
         }
     }
+    m_port.WriteBytes(std::span<const char>(bytes.data(), nBytes));
+    m_bSecondAckPossible = commands.size() > 1;
     return AwaitAck();
 }
 

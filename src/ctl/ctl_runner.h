@@ -70,4 +70,5 @@ private:
     SGeneratorState m_state;
     SSent m_sent;
     bool m_bLinkLost = false;
+    bool m_bSecondAckPossible = true;  // nothing is known of what came before this run
 };

@@ -8,6 +8,11 @@ void CTracedPort::WriteByte(char byte) {
     m_trace.Written(static_cast<std::uint8_t>(byte));
 }
 
+void CTracedPort::WriteBytes(std::span<const char> bytes) {
+    m_port.WriteBytes(bytes);
+    for (const char byte : bytes) m_trace.Written(static_cast<std::uint8_t>(byte));
+}
+
 int CTracedPort::Traced(int nCount, bool bDropped) {
     std::array<std::uint8_t, 1000> bytes{};
     std::size_t n = 0;

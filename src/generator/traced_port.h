@@ -16,6 +16,7 @@ public:
     }
     char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
     void WriteByte(char byte) override;
+    void WriteBytes(std::span<const char> bytes) override;
     // What is dropped is read, so that the trace can show it.
     void DropPending() override { Traced(m_port.ReadWithin(0), true); }
     std::string GetLastError() const override { return m_port.GetLastError(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 // The panel's view of the serial link: what CSerialPort offers and the tests fake.
@@ -24,6 +25,10 @@ public:
     // Byte nPos of the receive buffer, or 0 at 1000 and beyond.
     virtual char GetByte(int nPos) const = 0;
     virtual void WriteByte(char byte) = 0;
+    // The bytes of a command, back to back; a port that has no better way writes them one by one.
+    virtual void WriteBytes(std::span<const char> bytes) {
+        for (const char byte : bytes) WriteByte(byte);
+    }
     // Drops what has arrived, without waiting for more.
     virtual void DropPending() { Read(); }
     // Why the last Open left no port, for the user; empty when it opened.

@@ -300,9 +300,13 @@ char CSerialPort::GetByte(int nPos) const {
 }
 
 void CSerialPort::WriteByte(char byte) {
-    if (!IsOpen()) return;
+    WriteBytes(std::span<const char>(&byte, 1));
+}
+
+void CSerialPort::WriteBytes(std::span<const char> bytes) {
+    if (!IsOpen() || bytes.empty()) return;
     QSerialPort& port = *m_pImpl->m_pPort;
-    port.write(&byte, 1);
+    port.write(bytes.data(), static_cast<qint64>(bytes.size()));
     port.flush();  // hands the byte to the system now, event loop or not
     if (port.bytesToWrite() == 0) return;
     if (m_pImpl->IsGone()) {

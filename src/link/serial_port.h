@@ -41,6 +41,8 @@ public:
     void DropPending() override { ReadWithin(0); }
     char GetByte(int nPos) const override;
     void WriteByte(char byte) override;
+    // One write for all of them: a command in a single system call.
+    void WriteBytes(std::span<const char> bytes) override;
     std::string GetLastError() const override { return m_strLastError; }
 
     void SetNoticeSink(NoticeSink notice) { m_notice = std::move(notice); }
