@@ -5,6 +5,7 @@
 #include "framework/number_text.h"
 #include "generator/frequency.h"
 #include "generator/levels.h"
+#include "generator/settings_names.h"
 #include "link/port.h"
 
 namespace {
@@ -30,9 +31,15 @@ std::uint32_t recordWord(const protocol::SStatusRecord& record) {
 
 }  // namespace
 
-CCtlRunner::CCtlRunner(IPort& port, const SCtlOptions& options, int nSerialChar, SEnvironment env)
-    : m_port(port), m_options(options), m_env(std::move(env)) {
-    m_state.nSerialChar = nSerialChar;
+CCtlRunner::CCtlRunner(IPort& port, const SCtlOptions& options, SEnvironment env)
+    : m_port(port), m_options(options), m_env(std::move(env)) {}
+
+int CCtlRunner::SerialChar() {
+    if (m_state.nSerialChar < 0) {
+        m_state.nSerialChar =
+            m_env.storedSerialChar ? m_env.storedSerialChar() : settings::kDefaultSerialChar;
+    }
+    return m_state.nSerialChar;
 }
 
 int CCtlRunner::Run() {
@@ -83,7 +90,7 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
 // What the panel's radio sends: the wave, then the committed frequency converted for it.
 int CCtlRunner::SelectWave(int wave) {
     const double value = frequency::ValueForWave(wave, m_state.dFrequency);
-    const frequency::SConversion c = frequency::Convert(wave, value, m_state.nSerialChar);
+    const frequency::SConversion c = frequency::Convert(wave, value, SerialChar());
     const int status =
         Send({singleByte(protocol::WaveSelectByte(wave)), protocol::FrequencyCommand(c.nWord)});
     if (status != kExitDone) return status;
@@ -137,8 +144,7 @@ int CCtlRunner::Save(int slot) {
 // As Set sends it: the value is committed, converted for the waveform, and shown as converted.
 int CCtlRunner::SendFrequency(double value, bool bPrint) {
     const double committed = frequency::ValueForWave(m_state.nWave, value);
-    const frequency::SConversion c =
-        frequency::Convert(m_state.nWave, committed, m_state.nSerialChar);
+    const frequency::SConversion c = frequency::Convert(m_state.nWave, committed, SerialChar());
     if (const int status = Send({protocol::FrequencyCommand(c.nWord)}); status != kExitDone) {
         return status;
     }

@@ -31,9 +31,12 @@ public:
         std::function<void(std::string_view)> out;
         std::function<void(std::string_view)> err;
         std::function<void(std::string_view)> progress;  // null: no progress shown
+        // The panel's stored serial character, asked for only when a serial rate is converted
+        // before the generator has reported one.
+        std::function<int()> storedSerialChar;
     };
 
-    CCtlRunner(IPort& port, const SCtlOptions& options, int nSerialChar, SEnvironment env);
+    CCtlRunner(IPort& port, const SCtlOptions& options, SEnvironment env);
     int Run();
 
 private:
@@ -63,6 +66,7 @@ private:
     int LinkLost();
     void Print(const std::string& text);
     void ShowProgress(int nStep, int nSteps);
+    int SerialChar();
 
     IPort& m_port;
     const SCtlOptions& m_options;

@@ -72,7 +72,8 @@ std::string StatusText(const SGeneratorState& state) {
     text += "offset: " + ShownOffset(state.nOffsetLevel) + "\n";
     text += "filter: " + FilterCaption(state.nFilter) + "\n";
     text += "memory: " + std::to_string(state.nMemory + 1) + "\n";
-    if (state.IsSerial()) text += "serial char: " + std::to_string(state.nSerialChar) + "\n";
+    if (state.IsSerial() && state.nSerialChar >= 0)
+        text += "serial char: " + std::to_string(state.nSerialChar) + "\n";
     return text;
 }
 
@@ -85,6 +86,7 @@ std::string StatusJson(const SGeneratorState& state) {
     json += std::string(", \"offset\": ") + levels::OffsetText(state.nOffsetLevel).c_str();
     json += ", \"filter\": " + jsonString(FilterCaption(state.nFilter));
     json += ", \"memory\": " + std::to_string(state.nMemory + 1);
-    if (state.IsSerial()) json += ", \"serial_char\": " + std::to_string(state.nSerialChar);
+    if (state.IsSerial() && state.nSerialChar >= 0)
+        json += ", \"serial_char\": " + std::to_string(state.nSerialChar);
     return json + "}\n";
 }

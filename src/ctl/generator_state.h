@@ -13,7 +13,7 @@ struct SGeneratorState {
     int nWave = 0;            // wave index
     double dFrequency = 0.0;  // the committed value, unrounded (the panel's m_dFrequency)
     double dShown = 0.0;      // what the frequency box shows
-    int nSerialChar = 'A';
+    int nSerialChar = -1;     // -1 until a serial record or the settings name it
     std::uint8_t nAmplitudeLevel = 0;
     std::uint8_t nOffsetLevel = 0;
     int nFilter = 0;

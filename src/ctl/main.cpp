@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,7 +87,9 @@ int usage(const std::string& error) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const char decimalPoint = QLocale().decimalPoint() == QLatin1String(",") ? ',' : '.';
+    // QCoreApplication has set the C library to the user's locale.
+    const char* pDecimalPoint = std::localeconv()->decimal_point;
+    const char decimalPoint = pDecimalPoint != nullptr && *pDecimalPoint == ',' ? ',' : '.';
     SCtlOptions options;
     std::string error;
     if (!ParseCtlCommandLine(args, decimalPoint, options, error)) return usage(error);
@@ -105,8 +107,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
     CQtProfileStore store;
     const std::string device = chosenDevice(options.strPort, store);
-    const int nSerialChar = store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
-                                                settings::kDefaultSerialChar);
 
     CSerialPort serial([device](int) { return device; },
                        [](std::string_view text, std::string_view) {
@@ -130,8 +130,12 @@ int main(int argc, char** argv) {
         [](std::string_view text) { write(stdout, text); },
         [](std::string_view text) { write(stderr, text); },
         nullptr,
+        [&store] {
+            return store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
+                                       settings::kDefaultSerialChar);
+        },
     };
     if (::isatty(STDERR_FILENO) == 1) env.progress = [](std::string_view t) { write(stderr, t); };
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
-    return CCtlRunner(port, options, nSerialChar, std::move(env)).Run();
+    return CCtlRunner(port, options, std::move(env)).Run();
 }

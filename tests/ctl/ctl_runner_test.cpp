@@ -34,8 +34,9 @@ protected:
             [this](std::string_view text) { m_out += text; },
             [this](std::string_view text) { m_err += text; },
             nullptr,
+            [] { return 'A'; },
         };
-        return CCtlRunner(m_port, m_options, 'A', env).Run();
+        return CCtlRunner(m_port, m_options, env).Run();
     }
     static SCtlCommand Command(ECtlCommand eKind, int nValue = 0, double dValue = 0.0) {
         SCtlCommand command;
