@@ -228,7 +228,9 @@ struct SCommandSyntax {
     ECtlCommand eKind;
     bool (*parse)(CArgs& args, SCtlCommand& command, std::string& error);
 };
-constexpr std::array<SCommandSyntax, 9> kCommands{{
+constexpr std::array<SCommandSyntax, 11> kCommands{{
+    {"ports", ECtlCommand::kPorts, &parseNothing},
+    {"find", ECtlCommand::kFind, &parseNothing},
     {"status", ECtlCommand::kStatus, &parseNothing},
     {"wave", ECtlCommand::kWave, &parseWave},
     {"freq", ECtlCommand::kFrequency, &parseFrequency},
@@ -320,6 +322,14 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
         error = "no command given";
         return false;
     }
+    const auto standsAlone = [](const SCtlCommand& c) {
+        return c.eKind == ECtlCommand::kPorts || c.eKind == ECtlCommand::kFind;
+    };
+    if (options.commands.size() > 1 &&
+        std::any_of(options.commands.begin(), options.commands.end(), standsAlone)) {
+        error = "ports and find stand alone, without other commands";
+        return false;
+    }
     return true;
 }
 
@@ -367,6 +377,9 @@ Commands:
   sweep START STOP (--steps N | --step F) [--log] [--dwell MS]
                          frequency steps from START to STOP inclusive: N in all, or F apart
                          (with --log geometric, F then a factor); MS to wait after each
+  ports                  list the serial devices and the port numbers that name them
+  find                   ask each device for a status record; print the one that answers
+                         and its port number (exit 1 when none answers)
 
 Options:
   --port N|PATH          port number 1 to 20 as the panel maps it, or a device path;

@@ -15,7 +15,9 @@ enum class ECtlCommand {
     kFilter,
     kRecall,
     kSave,
-    kSweep
+    kSweep,
+    kPorts,  // the serial devices; stands alone, opens nothing
+    kFind,   // the search for the generator; stands alone
 };
 
 struct SSweep {

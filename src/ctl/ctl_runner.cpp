@@ -83,6 +83,9 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
             return Save(command.nValue);
         case ECtlCommand::kSweep:
             return Sweep(command.sweep);
+        case ECtlCommand::kPorts:
+        case ECtlCommand::kFind:
+            break;  // they open no port; main runs them before any is opened
     }
     return kExitUsage;
 }

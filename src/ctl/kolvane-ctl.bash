@@ -3,7 +3,7 @@ _kolvane_ctl() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="status wave freq amp offset filter recall save sweep"
+    local commands="status wave freq amp offset filter recall save sweep ports find"
     local options="--port --timeout --json --verify --trace --help --version"
     case "$prev" in
         wave)
@@ -30,7 +30,7 @@ _kolvane_ctl() {
                     options="--steps --step --log --dwell $options"
                 fi
                 break ;;
-            status|wave|freq|amp|offset|filter|recall|save) break ;;
+            status|wave|freq|amp|offset|filter|recall|save|ports|find) break ;;
         esac
     done
     COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))

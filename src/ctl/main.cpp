@@ -12,12 +12,15 @@
 
 #include "ctl/command_line.h"
 #include "ctl/ctl_runner.h"
+#include "ctl/device_commands.h"
+#include "devices/device_list.h"
 #include "framework/app_name.h"
 #include "generator/byte_trace.h"
 #include "generator/settings_names.h"
 #include "generator/traced_port.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
+#include "link/system_devices.h"
 #include "qt/qt_profile_store.h"
 
 namespace {
@@ -77,6 +80,27 @@ std::string chosenDevice(const std::string& portArgument, CQtProfileStore& store
     return ConfiguredPortDevice(nPort, store);
 }
 
+// ports and find: the setup dialog's list and search, on the machine's own devices.
+int runDeviceCommand(const SCtlOptions& options, CQtProfileStore& store) {
+    CHostSystem host;
+    CSystemDeviceCatalog catalog;
+    CDeviceList list(store, catalog, host);
+    list.Refresh();
+    if (options.commands[0].eKind == ECtlCommand::kPorts) {
+        write(stdout, options.bJson ? PortsJson(list) : PortsText(list));
+        return kExitDone;
+    }
+    catchInterrupt();
+    CSerialProbePorts ports;
+    const SFindEnvironment env{
+        [] { return static_cast<long long>(nowMs()); },
+        [] { return g_bInterrupted != 0; },
+        [](std::string_view text) { write(stdout, text); },
+        [](std::string_view text) { write(stderr, text); },
+    };
+    return RunFind(list, host, ports, options.bJson, env);
+}
+
 int usage(const std::string& error) {
     write(stderr, "kolvane-ctl: " + error + "\nTry 'kolvane-ctl --help'.\n");
     return kExitUsage;
@@ -106,6 +130,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kCompany.data(), kCompany.size()));
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
     CQtProfileStore store;
+    if (options.commands.size() == 1 && (options.commands[0].eKind == ECtlCommand::kPorts ||
+                                         options.commands[0].eKind == ECtlCommand::kFind)) {
+        return runDeviceCommand(options, store);
+    }
     const std::string device = chosenDevice(options.strPort, store);
 
     CSerialPort serial([device](int) { return device; },

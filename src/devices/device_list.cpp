@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/generator_search.h"
 #include "framework/profile_store.h"
 #include "link/port_names.h"
 
@@ -122,4 +123,18 @@ int CDeviceList::ChooseTyped(const std::string& device) {
     }
     const int nNamed = NumberNaming(Resolve(device));
     return nNamed > 0 ? nNamed : GiveNumber(device);
+}
+
+std::vector<SSearchCandidate> SearchCandidates(const CDeviceList& list, ISystemProbe& probe,
+                                               int nLinkPort) {
+    std::vector<SSearchCandidate> candidates;
+    for (const SDeviceEntry& entry : list.Entries()) {
+        if (!entry.bPresent) continue;
+        const bool bPanelPort = nLinkPort > 0 && entry.nPort == nLinkPort;
+        const ELockState lock = probe.Lock(entry.strSystemPath).state;
+        // This process's own lock on another port than the panel's is somebody else's as well.
+        const bool bHeld = lock == ELockState::kHeld || (lock == ELockState::kOwn && !bPanelPort);
+        candidates.push_back({entry.strDevice, entry.nPort, bHeld, bPanelPort});
+    }
+    return candidates;
 }

@@ -11,6 +11,7 @@
 #include "devices/system_probe.h"
 
 class IProfileStore;
+struct SSearchCandidate;
 
 struct SDeviceEntry {
     std::string strDevice;      // as a [Ports] entry names it, or the system's name
@@ -55,3 +56,9 @@ private:
     std::vector<SSerialDevice> m_present;
     std::vector<SDeviceEntry> m_entries;
 };
+
+// What "Find generator" asks, in the list's order: the devices that are there, each marked held
+// when another program's lock names it, and the panel's own port (nLinkPort, 0 for none) to be
+// asked through the panel.
+std::vector<SSearchCandidate> SearchCandidates(const CDeviceList& list, ISystemProbe& probe,
+                                               int nLinkPort);

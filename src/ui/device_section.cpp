@@ -112,17 +112,9 @@ void CDeviceSection::OnFind() {
         return;
     }
     FillList();
-    std::vector<SSearchCandidate> candidates;
-    for (const SDeviceEntry& entry : m_pList->Entries()) {
-        if (!entry.bPresent) continue;
-        const bool bPanelPort = m_nLinkPort > 0 && entry.nPort == m_nLinkPort;
-        const ELockState lock = m_services.pProbe->Lock(entry.strSystemPath).state;
-        // This process's own lock on a port other than the panel's is somebody else's all the same.
-        const bool bHeld = lock == ELockState::kHeld || (lock == ELockState::kOwn && !bPanelPort);
-        candidates.push_back({entry.strDevice, entry.nPort, bHeld, bPanelPort});
-    }
-    m_pSearch = std::make_unique<CGeneratorSearch>(std::move(candidates), *m_services.pProbePorts,
-                                                   m_generatorAnswers, m_services.clock);
+    m_pSearch = std::make_unique<CGeneratorSearch>(
+        SearchCandidates(*m_pList, *m_services.pProbe, m_nLinkPort), *m_services.pProbePorts,
+        m_generatorAnswers, m_services.clock);
     m_wnd.SetText(res::IDC_SETUP_PROGRESS, m_pSearch->PlanText());
     m_wnd.SetToolTip(res::IDC_SETUP_PROGRESS, m_pSearch->PlanText());
     if (!m_pSearch->IsRunning()) return;

@@ -17,6 +17,7 @@ expect() {  # expect "WORDS..." "OFFERED"
     fi
 }
 expect "kolvane-ctl st" "status"
+expect "kolvane-ctl f" "freq filter find"
 expect "kolvane-ctl --j" "--json"
 expect "kolvane-ctl wave sq" "square"
 expect "kolvane-ctl wave saw" "saw saw-inv"

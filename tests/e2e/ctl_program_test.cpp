@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -299,6 +300,78 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
     const SRun held = RunOnSim({"status"});
     EXPECT_EQ(held.nExit, 3);
     EXPECT_NE(held.err.find(" is held by "), std::string::npos) << held.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Every port number names a device of the test's, so no default /dev/ttyUSB name is asked.
+QByteArray portsNaming(const QString& device, int nPort, const QString& absentDir) {
+    QByteArray text = "[Ports]\n";
+    for (int n = 1; n <= 20; ++n) {
+        const QString value = n == nPort ? device : absentDir + "/absent" + QString::number(n);
+        text += "COM" + QByteArray::number(n) + "=" + value.toUtf8() + "\n";
+    }
+    return text;
+}
+
+TEST_F(CtlProgramTest, PortsListsWhatThePortsEntriesNameWithTheirNumbers) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings("[Ports]\nCOM2=" + m_pSim->LinkPath().toUtf8() + "\n");
+    const SRun run = Run({"ports", "--json"});  // opens nothing, so the machine's devices may show
+    ASSERT_EQ(run.nExit, 0) << run.err;
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out));
+    ASSERT_TRUE(json.isArray()) << run.out;
+    bool bListed = false;
+    for (const auto& value : json.array()) {
+        const QJsonObject entry = value.toObject();
+        if (entry["device"].toString() != m_pSim->LinkPath()) continue;
+        bListed = true;
+        EXPECT_EQ(entry["port"].toInt(), 2);
+        EXPECT_TRUE(entry["present"].toBool());
+        EXPECT_EQ(entry["path"].toString(), m_pSim->TerminalPath());
+    }
+    EXPECT_TRUE(bListed) << run.out;
+    const SRun text = Run({"ports"});
+    EXPECT_NE(text.out.find(m_pSim->LinkPath().toStdString() + ": present, port 2\n"),
+              std::string::npos)
+        << text.out;
+}
+
+// find opens devices, so the machine's own are hidden from it first: a mount namespace of its
+// own with nothing in /sys/class/tty. Without the rights for that the test cannot run safely.
+TEST_F(CtlProgramTest, FindPrintsTheEmulatorsPathAndNumberOrEndsWithOne) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings(portsNaming(m_pSim->LinkPath(), 2, m_configHome.path()));
+    const auto find = [&](SRun& run) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_configHome.path());
+        env.insert("LC_ALL", "C");
+        program.setProcessEnvironment(env);
+        program.start("unshare",
+                      {"-m", "sh", "-c", "mount -t tmpfs none /sys/class/tty && exec \"$0\" find",
+                       KOLVANE_CTL_PATH});
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        run = Finish(program);
+    };
+    SRun run;
+    find(run);
+    if (run.err.find("unshare") != std::string::npos || run.err.find("mount") == 0) {
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    }
+    EXPECT_EQ(run.nExit, 0) << run.err;
+    EXPECT_EQ(run.out, m_pSim->LinkPath().toStdString() + " port 2\n") << run.err;
+    EXPECT_NE(run.err.find("Will open: " + m_pSim->LinkPath().toStdString()), std::string::npos)
+        << run.err;
+
+    ASSERT_TRUE(StartSim({"--silent"}));
+    WriteSettings(portsNaming(m_pSim->LinkPath(), 2, m_configHome.path()));
+    find(run);
+    EXPECT_EQ(run.nExit, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("No generator answered."), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "ctl/device_commands.h"
+
+#include <array>
+#include <cstdio>
+
+#include "ctl/ctl_runner.h"
+#include "devices/device_list.h"
+#include "devices/generator_search.h"
+
+namespace {
+
+std::string jsonString(std::string_view text) {
+    std::string json = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            std::array<char, 8> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
+            json += escaped.data();
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+// A USB id as text, or null when it is not known.
+std::string jsonId(int nId) {
+    if (nId < 0 || nId > 0xFFFF) return "null";
+    std::array<char, 8> text{};
+    std::snprintf(text.data(), text.size(), "\"%04x\"", static_cast<unsigned>(nId));
+    return text.data();
+}
+
+std::string portJson(int nPort) {
+    return nPort > 0 ? std::to_string(nPort) : "null";
+}
+
+}  // namespace
+
+std::string PortsText(const CDeviceList& list) {
+    std::string text;
+    for (const SDeviceEntry& entry : list.Entries()) text += CDeviceList::EntryText(entry) + "\n";
+    return text;
+}
+
+std::string PortsJson(const CDeviceList& list) {
+    std::string json = "[";
+    const char* pSeparator = "";
+    for (const SDeviceEntry& e : list.Entries()) {
+        json += pSeparator;
+        pSeparator = ",\n ";
+        json += "{\"device\": " + jsonString(e.strDevice);
+        json += ", \"path\": " + jsonString(e.strSystemPath);
+        json += ", \"port\": " + portJson(e.nPort);
+        json += std::string(", \"present\": ") + (e.bPresent ? "true" : "false");
+        json += ", \"by_id\": " + jsonString(e.info.strById);
+        json += ", \"description\": " + jsonString(e.info.strDescription);
+        json += ", \"manufacturer\": " + jsonString(e.info.strManufacturer);
+        json += ", \"serial_number\": " + jsonString(e.info.strSerialNumber);
+        json += ", \"vid\": " + jsonId(e.info.nVendorId);
+        json += ", \"pid\": " + jsonId(e.info.nProductId) + "}";
+    }
+    return json + "]\n";
+}
+
+int RunFind(const CDeviceList& list, ISystemProbe& probe, IProbePorts& ports, bool bJson,
+            const SFindEnvironment& env) {
+    CGeneratorSearch search(SearchCandidates(list, probe, 0), ports, nullptr, env.clock);
+    env.err(search.PlanText() + "\n");
+    std::string shown;
+    while (search.Step()) {
+        if (env.interrupted && env.interrupted()) {
+            search.Cancel();
+            return kExitInterrupted;
+        }
+        const std::string progress = search.ProgressText();
+        if (progress != shown) env.err(progress + "\n");
+        shown = progress;
+    }
+    const SSearchCandidate* pFound = search.Found();
+    if (!pFound) {
+        env.err(search.ProgressText() + "\n");
+        if (bJson) env.out("null\n");
+        return kExitNoAnswer;
+    }
+    if (bJson) {
+        env.out("{\"device\": " + jsonString(pFound->strDevice) +
+                ", \"port\": " + portJson(pFound->nPort) + "}\n");
+    } else {
+        env.out(pFound->strDevice + " port " +
+                (pFound->nPort > 0 ? std::to_string(pFound->nPort) : std::string("none")) + "\n");
+    }
+    return kExitDone;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// kolvane-ctl ports and find: the setup dialog's device list and search, without a window.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class CDeviceList;
+class IProbePorts;
+class ISystemProbe;
+
+// One device a line, as the setup dialog lists it.
+std::string PortsText(const CDeviceList& list);
+// The same as a JSON array of objects, ending in a newline.
+std::string PortsJson(const CDeviceList& list);
+
+struct SFindEnvironment {
+    std::function<long long()> clock;  // milliseconds
+    std::function<bool()> interrupted;
+    std::function<void(std::string_view)> out;
+    std::function<void(std::string_view)> err;  // the plan, and each device as it is asked
+};
+
+// Asks the devices of the list one at a time; prints the device that answered and its port
+// number ("none" when no number names it). Returns the exit status: 0 found, 1 none answered,
+// 130 interrupted.
+int RunFind(const CDeviceList& list, ISystemProbe& probe, IProbePorts& ports, bool bJson,
+            const SFindEnvironment& env);
