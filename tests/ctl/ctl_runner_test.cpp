@@ -33,7 +33,8 @@ protected:
             [this] { return m_nStepsBeforeInterrupt >= 0 && m_nStepsBeforeInterrupt-- == 0; },
             [this](std::string_view text) { m_out += text; },
             [this](std::string_view text) { m_err += text; },
-            nullptr,
+            m_bProgress ? [this](std::string_view text) { m_progress += text; }
+                        : std::function<void(std::string_view)>(),
             [] { return 'A'; },
         };
         return CCtlRunner(m_port, m_options, env).Run();
@@ -51,7 +52,8 @@ protected:
     double m_dNowMs = 0.0;
     int m_nStepsBeforeInterrupt = -1;
     std::vector<int> m_dwells;
-    std::string m_out, m_err;
+    std::string m_out, m_err, m_progress;
+    bool m_bProgress = false;
 };
 
 TEST_F(CtlRunnerTest, VerifyNamesEveryFieldTheGeneratorDidNotTake) {
@@ -94,6 +96,23 @@ TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
     EXPECT_EQ(m_dwells, (std::vector<int>{7, 7}));
     const Bytes written = m_port.TakeWritten();
     EXPECT_EQ(written.size(), 1u + 2u * 4u) << "the query and two frequency commands";
+}
+
+TEST_F(CtlRunnerTest, SweepShowsItsProgressOnOneLineWhereItIsAsked) {
+    SCtlCommand sweep = Command(ECtlCommand::kSweep);
+    sweep.sweep = SSweep{1000.0, 2000.0, 3, 0.0, false, 0};
+    for (const bool bProgress : {true, false}) {
+        m_bProgress = bProgress;
+        m_out.clear();
+        m_progress.clear();
+        m_port.Queue(kRecord);
+        for (int i = 0; i < 3; ++i) m_port.Queue(kAck);
+        EXPECT_EQ(Run({sweep}), kExitDone) << m_err;
+        EXPECT_EQ(m_progress, bProgress ? "\rsweep 1/3: 999.996 Hz   \rsweep 2/3: 1499.99 Hz   "
+                                          "\rsweep 3/3: 1999.99 Hz   \n"
+                                        : "");
+        EXPECT_EQ(m_out, "sweep: 3 steps, last frequency: 1999.99 Hz\n");
+    }
 }
 
 TEST_F(CtlRunnerTest, LostDeviceIsAPortThatCannotBeUsed) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_port.h"
 #include "tests/e2e/emulator_process.h"
 #include "tests/e2e/wait_limits.h"
 
@@ -292,14 +291,35 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
     const SRun missing = Run({"--port", m_configHome.filePath("nothing"), "status"});
     EXPECT_EQ(missing.nExit, 3);
     EXPECT_NE(missing.err.find("No such device: "), std::string::npos) << missing.err;
+}
 
-    // The port held as a running panel holds it.
-    CSerialPort panel([this](int) { return m_pSim->LinkPath().toStdString(); }, nullptr);
-    panel.Open(1);
-    ASSERT_EQ(panel.GetState(), IPort::kStateReady);
-    const SRun held = RunOnSim({"status"});
+TEST_F(CtlProgramTest, PortHeldByARunningPanelIsRefusedNamingIt) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings("[Ports]\nCOM1=" + m_pSim->LinkPath().toUtf8() + "\n");
+    QProcess panel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", m_configHome.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    panel.setProcessEnvironment(env);
+    panel.start(KOLVANE_PROGRAM_PATH, {});
+    ASSERT_TRUE(panel.waitForStarted(kWaitMs));
+    ASSERT_TRUE(m_pSim->WaitFor("status query")) << "the panel has the port";
+
+    const SRun held = Run({"status"});
     EXPECT_EQ(held.nExit, 3);
-    EXPECT_NE(held.err.find(" is held by "), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find(" is held by kolvane (pid "), std::string::npos) << held.err;
+    ::kill(static_cast<pid_t>(panel.processId()), SIGTERM);
+    ASSERT_TRUE(panel.waitForFinished(kWaitMs));
+}
+
+TEST_F(CtlProgramTest, HelpAndVersionNeedNoPort) {
+    const SRun help = Run({"--help"});
+    EXPECT_EQ(help.nExit, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kolvane-ctl ", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Exit status:"), std::string::npos) << help.out;
+    const SRun version = Run({"--version"});
+    EXPECT_EQ(version.nExit, 0);
+    EXPECT_EQ(version.out, "kolvane-ctl 1.1\n");
 }
 
 }  // namespace
