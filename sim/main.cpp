@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "pty/pseudo_terminal.h"
 #include "sim/command_text.h"
 #include "sim/generator_model.h"
 #include "sim/link_file.h"
-#include "sim/pty_device.h"
 #include "sim/random_faults.h"
 #include "sim/reply_scheduler.h"
 #include "sim/signal_pipe.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     CSignalPipe signals;
     if (!signals.Install(error)) return fail(error, kExitFailure);
-    CPtyDevice pty;
+    CPseudoTerminal pty;
     if (!pty.Open(error)) return fail(error, kExitFailure);
     CLinkFile link;
     if (!options.strLinkPath.empty() && !link.Create(options.strLinkPath, pty.SlavePath(), error)) {

@@ -39,7 +39,7 @@ CLatencyRun::~CLatencyRun() {
 
 bool CLatencyRun::Start(std::string& error) {
     if (!m_peer.Open(error)) return false;
-    m_pPort = std::make_unique<CSerialPort>([this](int) { return m_peer.TerminalPath(); },
+    m_pPort = std::make_unique<CSerialPort>([this](int) { return m_peer.SlavePath(); },
                                             [](std::string_view, std::string_view) {});
     m_pDlg = std::make_unique<CGeneratorDlg>(*m_pPort, m_store);
     m_pWindow = std::make_unique<CQtWindow>(*m_pDlg);
@@ -56,7 +56,7 @@ bool CLatencyRun::Start(std::string& error) {
     }
     m_pWatch = std::make_unique<CPaintWatch>(*pIndicator);
     if (!m_pDlg->m_bReady) {
-        error = "the link to " + m_peer.TerminalPath() + " is not ready";
+        error = "the link to " + m_peer.SlavePath() + " is not ready";
         return false;
     }
     return true;

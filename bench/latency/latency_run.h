@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "bench/support/pty_peer.h"
+#include "pty/pseudo_terminal.h"
 #include "tests/support/fake_store.h"
 
 class CGeneratorDlg;
@@ -42,7 +42,7 @@ public:
 private:
     int CollectCommand(std::int64_t& nLastNs) const;
 
-    CPtyPeer m_peer;
+    CPseudoTerminal m_peer;
     CFakeStore m_store;
     std::unique_ptr<CSerialPort> m_pPort;
     std::unique_ptr<CGeneratorDlg> m_pDlg;

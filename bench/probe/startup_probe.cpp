@@ -11,7 +11,7 @@
 
 #include "bench/probe/child_process.h"
 #include "bench/support/mono_clock.h"
-#include "bench/support/pty_peer.h"
+#include "pty/pseudo_terminal.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::int64_t shownTime(const char* line) {
 
 bool MeasureFirstQuery(const std::string& linkPath, std::span<char* const> argv, double& dMs,
                        std::string& error) {
-    CPtyPeer peer;
+    CPseudoTerminal peer;
     if (!peer.Open(error) || !peer.Link(linkPath, error)) return false;
     CChildProcess child;
     const std::int64_t nStartNs = MonotonicNs();

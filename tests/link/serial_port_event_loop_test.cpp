@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/serial_port.h"
-#include "tests/link/pty_pair.h"
+#include "pty/pseudo_terminal.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int kQuietMs = 200;
 class SerialPortEventLoop : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_pty.IsOpen());
+        std::string error;
+        ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
         m_port.Open(1);
         ASSERT_EQ(m_port.GetState(), IPort::kStateReady);
     }
@@ -44,7 +45,7 @@ protected:
     char m_name[32] = "kolvane_link_tests";
     char* m_argv[2] = {m_name, nullptr};
     QCoreApplication m_app{m_nArgc, m_argv};
-    CPtyPair m_pty;
+    CPseudoTerminal m_pty;
     CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
 };
 

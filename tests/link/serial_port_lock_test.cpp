@@ -17,7 +17,7 @@
 
 #include "link/serial_port.h"
 #include "link/uucp_lock.h"
-#include "tests/link/pty_pair.h"
+#include "pty/pseudo_terminal.h"
 #include "tests/support/fake_system.h"
 
 extern char** environ;
@@ -74,7 +74,8 @@ std::string padded(long nPid) {
 class SerialPortLock : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_pty.IsOpen());
+        std::string error;
+        ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
         ASSERT_TRUE(m_lockDir.isValid());
         m_strLockPath = LockFilePath(m_lockDir.path().toStdString(), m_pty.SlavePath());
     }
@@ -87,7 +88,7 @@ protected:
         return pPort;
     }
 
-    CPtyPair m_pty;
+    CPseudoTerminal m_pty;
     QTemporaryDir m_lockDir;
     std::string m_strLockPath;
     std::vector<std::string> m_notices;

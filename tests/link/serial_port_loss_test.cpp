@@ -10,7 +10,7 @@
 #include <string>
 
 #include "link/serial_port.h"
-#include "tests/link/pty_pair.h"
+#include "pty/pseudo_terminal.h"
 
 namespace {
 
@@ -58,7 +58,8 @@ void PrintTo(const SCase& param, std::ostream* pOut) {
 class SerialPortLoss : public testing::TestWithParam<SCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_pty.IsOpen());
+        std::string error;
+        ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
         // Qt watches the port only when the port is opened inside a running application.
         if (GetParam().firstCall == EFirstCall::kEventLoop) m_app.emplace(m_nArgc, m_argv);
         m_port.Open(1);
@@ -72,7 +73,7 @@ protected:
             m_pty.CloseMaster();
             return true;
         }
-        return ::ioctl(m_pty.Slave(), TIOCVHANGUP) == 0;
+        return ::ioctl(m_pty.SlaveFd(), TIOCVHANGUP) == 0;
     }
 
     // The panel's way: a timer reads the port inside the running event loop.
@@ -89,7 +90,7 @@ protected:
     char m_name[32] = "kolvane_link_tests";
     char* m_argv[2] = {m_name, nullptr};
     std::optional<QCoreApplication> m_app;
-    CPtyPair m_pty;
+    CPseudoTerminal m_pty;
     CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
 };
 

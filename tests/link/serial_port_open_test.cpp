@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "link/serial_port.h"
-#include "tests/link/pty_pair.h"
+#include "pty/pseudo_terminal.h"
 
 namespace {
 
@@ -16,7 +16,10 @@ const std::string kMissingDevice = "/dev/kolvane-no-such-port";
 
 class SerialPortOpen : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_pty.IsOpen()); }
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
+    }
 
     CSerialPort MakePort(const std::string& device) {
         return CSerialPort(
@@ -28,13 +31,13 @@ protected:
 
     // Proves the link reads from the pty: a byte from the master comes out of Read.
     void ExpectReceives(CSerialPort& port) {
-        ASSERT_TRUE(m_pty.WriteMaster({0x5A}));
+        ASSERT_TRUE(m_pty.Write(0x5A));
         ASSERT_TRUE(m_pty.WaitForSlaveInput(1));
         ASSERT_EQ(port.Read(), 1);
         EXPECT_EQ(port.GetByte(0), '\x5A');
     }
 
-    CPtyPair m_pty;
+    CPseudoTerminal m_pty;
     std::vector<std::string> m_warnings;
 };
 
@@ -54,7 +57,7 @@ TEST_F(SerialPortOpen, LineSettingsOnTheSlave) {
     port.Open(1);
     ASSERT_EQ(port.GetState(), IPort::kStateReady);
     termios tio{};
-    ASSERT_EQ(::tcgetattr(m_pty.Master(), &tio), 0);  // a pty master reports its slave's settings
+    ASSERT_EQ(::tcgetattr(m_pty.MasterFd(), &tio), 0);  // a pty master reports its slave's settings
     EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B19200));
     EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B19200));
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/serial_port.h"
-#include "tests/link/pty_pair.h"
+#include "pty/pseudo_terminal.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ constexpr int kSilenceMs = 50;
 class SerialPortTransfer : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_pty.IsOpen());
+        std::string error;
+        ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
         m_port.Open(1);
         ASSERT_EQ(m_port.GetState(), IPort::kStateReady);
     }
@@ -33,7 +34,7 @@ protected:
         return bytes;
     }
 
-    CPtyPair m_pty;
+    CPseudoTerminal m_pty;
     CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
 };
 
