@@ -13,11 +13,11 @@
 #include "generator/generator_dlg.h"
 #include "link/system_devices.h"
 #include "link/uucp_lock.h"
+#include "pty/pseudo_terminal.h"
 #include "res/resource.h"
 #include "res/templates.h"
 #include "tests/e2e/emulator_process.h"
 #include "tests/e2e/wait_limits.h"
-#include "tests/link/pty_pair.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_store.h"
 #include "tests/support/fake_system.h"
@@ -61,8 +61,10 @@ private:
 TEST(FindGeneratorTest, ChoosesTheEmulatorPastASilentAndAHeldTerminal) {
     CEmulatorProcess sim;
     ASSERT_TRUE(sim.Start());
-    CPtyPair silent, held;
-    ASSERT_TRUE(silent.IsOpen() && held.IsOpen());
+    CPseudoTerminal silent, held;
+    std::string error;
+    constexpr auto kDefault = CPseudoTerminal::ESettings::kSystemDefault;
+    ASSERT_TRUE(silent.Open(error, kDefault) && held.Open(error, kDefault)) << error;
     QTemporaryDir lockDir;
     ASSERT_TRUE(lockDir.isValid());
     const std::string locks = lockDir.path().toStdString();
