@@ -254,6 +254,7 @@ bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
     if (!bNumber) return true;  // a device path
     int nPort = 0;
     if (ParseInt(options.strPort, nPort) && nPort >= kFirstPortNumber && nPort <= kLastPortNumber) {
+        options.nPort = nPort;
         return true;
     }
     error = "--port takes a port number from 1 to 20 or a device path, not " + options.strPort;

@@ -38,6 +38,7 @@ struct SCtlCommand {
 
 struct SCtlOptions {
     std::string strPort;  // a port number 1..20, a device path, or empty: the stored port
+    int nPort = 0;        // the port number when strPort is one, else 0
     int nTimeoutMs = 1000;
     bool bJson = false;
     bool bTrace = false;

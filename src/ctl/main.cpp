@@ -69,14 +69,12 @@ std::string panelName(const char* pArgv0) {
 }
 
 // The device of --port, or of the panel's stored port.
-std::string chosenDevice(const std::string& portArgument, CQtProfileStore& store) {
-    int nPort = 0;
-    if (!portArgument.empty() && (portArgument[0] < '0' || portArgument[0] > '9')) {
-        return portArgument;
-    }
-    nPort = portArgument.empty() ? store.GetProfileInt(settings::kSection, settings::kPortEntry,
-                                                       settings::kDefaultPort)
-                                 : std::stoi(portArgument);
+std::string chosenDevice(const SCtlOptions& options, CQtProfileStore& store) {
+    if (options.nPort == 0 && !options.strPort.empty()) return options.strPort;  // a path
+    const int nPort =
+        options.nPort != 0
+            ? options.nPort
+            : store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort);
     return ConfiguredPortDevice(nPort, store);
 }
 
@@ -134,7 +132,7 @@ int main(int argc, char** argv) {
                                          options.commands[0].eKind == ECtlCommand::kFind)) {
         return runDeviceCommand(options, store);
     }
-    const std::string device = chosenDevice(options.strPort, store);
+    const std::string device = chosenDevice(options, store);
 
     CSerialPort serial([device](int) { return device; },
                        [](std::string_view text, std::string_view) {

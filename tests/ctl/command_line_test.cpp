@@ -125,6 +125,18 @@ TEST(CtlCommandLine, RefusesWhatCannotBeSent) {
     }
 }
 
+TEST(CtlCommandLine, PortIsANumberOfTheTableOrAPath) {
+    const std::pair<const char*, int> cases[] = {
+        {"7", 7}, {"20", 20}, {"/dev/ttyACM0", 0}, {"1link", 0}, {"./3", 0}};
+    for (const auto& [port, nPort] : cases) {
+        SCtlOptions options;
+        std::string error;
+        ASSERT_TRUE(parse({"--port", port, "status"}, options, error)) << port << ": " << error;
+        EXPECT_EQ(options.strPort, port);
+        EXPECT_EQ(options.nPort, nPort) << port;
+    }
+}
+
 TEST(CtlCommandLine, HelpAndVersionNeedNoCommand) {
     for (const char* option : {"--help", "-h", "--version"}) {
         SCtlOptions options;
