@@ -19,6 +19,8 @@ namespace {
 constexpr int kMaxTimeoutMs = 3600000;
 constexpr int kMaxSweepSteps = 1000000;
 constexpr int kMaxDwellMs = 3600000;
+// A step count that comes out a hair above a whole number by rounding is that whole number.
+constexpr double kStepCountSlack = 1e-9;
 
 // The arguments still to read, and the locale's separator for the values among them.
 class CArgs {
@@ -181,7 +183,7 @@ bool checkSweep(SSweep& sweep, bool bSteps, std::string& error) {
         error = "sweep of more than " + std::to_string(kMaxSweepSteps) + " steps";
         return false;
     }
-    sweep.nSteps = static_cast<int>(std::ceil(span - 1e-9)) + 1;
+    sweep.nSteps = static_cast<int>(std::ceil(span - kStepCountSlack)) + 1;
     return true;
 }
 

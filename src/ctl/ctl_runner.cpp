@@ -10,6 +10,9 @@
 
 namespace {
 
+// Where the high and middle byte of a 24-bit word sit.
+constexpr int kHighShift = 16, kMiddleShift = 8;
+
 constexpr std::uint32_t kWordMask = 0xFFFFFF;
 
 bool needsState(ECtlCommand eKind) {
@@ -25,8 +28,8 @@ protocol::SCommand singleByte(std::uint8_t byte) {
 }
 
 std::uint32_t recordWord(const protocol::SStatusRecord& record) {
-    return (static_cast<std::uint32_t>(record.nHigh) << 16) |
-           (static_cast<std::uint32_t>(record.nMiddle) << 8) | record.nLow;
+    return (static_cast<std::uint32_t>(record.nHigh) << kHighShift) |
+           (static_cast<std::uint32_t>(record.nMiddle) << kMiddleShift) | record.nLow;
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Where the high and middle byte of a 24-bit word sit.
+constexpr int kHighShift = 16, kMiddleShift = 8;
+
 constexpr std::size_t kLineSize = 200;
 constexpr std::uint8_t kFirstWaveByte = 0x31, kLastWaveByte = 0x37;
 constexpr std::uint8_t kSlotMask = 0x07;
@@ -71,8 +74,8 @@ std::string hex(std::span<const std::uint8_t> bytes, bool bFirstAsLetter) {
 }
 
 std::string describeWord(int waveCode, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
-    const std::uint32_t word =
-        (static_cast<std::uint32_t>(high) << 16) | (static_cast<std::uint32_t>(middle) << 8) | low;
+    const std::uint32_t word = (static_cast<std::uint32_t>(high) << kHighShift) |
+                               (static_cast<std::uint32_t>(middle) << kMiddleShift) | low;
     if (waveCode >= kFirstSerialCode) {
         return format("serial char %u, bit period %u us", static_cast<unsigned>(high),
                       static_cast<unsigned>(word & kPeriodMask));
