@@ -17,7 +17,7 @@ CPaintWatch::~CPaintWatch() {
 
 std::int64_t CPaintWatch::RunUntilShown(const QString& text, int nGiveUpMs) {
     QEventLoop loop;
-    m_awaited = text;
+    m_strAwaited = text;
     m_nShownNs = 0;
     m_pLoop = &loop;
     QTimer::singleShot(nGiveUpMs, &loop, &QEventLoop::quit);
@@ -28,7 +28,7 @@ std::int64_t CPaintWatch::RunUntilShown(const QString& text, int nGiveUpMs) {
 
 bool CPaintWatch::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == &m_label && pEvent->type() == QEvent::Paint && m_pLoop != nullptr &&
-        m_nShownNs == 0 && m_label.text() == m_awaited) {
+        m_nShownNs == 0 && m_label.text() == m_strAwaited) {
         m_nShownNs = MonotonicNs();
         m_pLoop->quit();
     }

@@ -24,7 +24,7 @@ protected:
 
 private:
     QLabel& m_label;
-    QString m_awaited;
+    QString m_strAwaited;
     QEventLoop* m_pLoop = nullptr;
     std::int64_t m_nShownNs = 0;
 };

@@ -31,9 +31,9 @@ protected:
             [this] { return m_dNowMs += 10.0; },
             [this](int nMs) { m_dwells.push_back(nMs); },
             [this] { return m_nStepsBeforeInterrupt >= 0 && m_nStepsBeforeInterrupt-- == 0; },
-            [this](std::string_view text) { m_out += text; },
-            [this](std::string_view text) { m_err += text; },
-            m_bProgress ? [this](std::string_view text) { m_progress += text; }
+            [this](std::string_view text) { m_strOut += text; },
+            [this](std::string_view text) { m_strErr += text; },
+            m_bProgress ? [this](std::string_view text) { m_strProgress += text; }
                         : std::function<void(std::string_view)>(),
             [] { return 'A'; },
         };
@@ -52,7 +52,7 @@ protected:
     double m_dNowMs = 0.0;
     int m_nStepsBeforeInterrupt = -1;
     std::vector<int> m_dwells;
-    std::string m_out, m_err, m_progress;
+    std::string m_strOut, m_strErr, m_strProgress;
     bool m_bProgress = false;
 };
 
@@ -63,7 +63,7 @@ TEST_F(CtlRunnerTest, VerifyNamesEveryFieldTheGeneratorDidNotTake) {
     EXPECT_EQ(Run({Command(ECtlCommand::kAmplitude, 175), Command(ECtlCommand::kFilter, 3),
                    Command(ECtlCommand::kOffset, 10)}),
               kExitNotTaken);
-    EXPECT_EQ(m_err,
+    EXPECT_EQ(m_strErr,
               "kolvane-ctl: the generator did not take the offset -0.18 V (it reports 0.00 V)\n"
               "kolvane-ctl: the generator did not take the filter 600 Hz (it reports 8 kHz)\n");
     EXPECT_EQ(m_port.TakeWritten(), (Bytes{0x56, 0xAF, 0x46, 0x03, 0x4F, 0x0A, 0x3F}));
@@ -73,8 +73,8 @@ TEST_F(CtlRunnerTest, LateAcknowledgementAheadOfTheRecordIsPassedOver) {
     m_options.bJson = true;
     m_port.Queue({0xD3, 0xD2, 0x04});
     m_port.Queue({0x00, 0x16, 0xF0, 0x00, 0xAF, 0x02, 0x03, 0x0A, 0xD3});
-    EXPECT_EQ(Run({}), kExitDone) << m_err;
-    EXPECT_EQ(m_out,
+    EXPECT_EQ(Run({}), kExitDone) << m_strErr;
+    EXPECT_EQ(m_strOut,
               "{\"wave\": \"Square\", \"frequency\": 999.996, \"unit\": \"Hz\", \"amplitude\": "
               "3.30, \"offset\": 0.00, \"filter\": \"8 kHz\", \"memory\": 4}\n");
 }
@@ -82,7 +82,7 @@ TEST_F(CtlRunnerTest, LateAcknowledgementAheadOfTheRecordIsPassedOver) {
 TEST_F(CtlRunnerTest, AnAcknowledgementCountsOnlyAsTheLastByteOfARead) {
     m_port.Queue({0xD3, 0x35});  // a slot report after it: no acknowledgement
     EXPECT_EQ(Run({Command(ECtlCommand::kFilter, 1)}), kExitNoAnswer);
-    EXPECT_NE(m_err.find("no acknowledgement within 1000 ms"), std::string::npos) << m_err;
+    EXPECT_NE(m_strErr.find("no acknowledgement within 1000 ms"), std::string::npos) << m_strErr;
 }
 
 TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
@@ -92,7 +92,7 @@ TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
     for (int i = 0; i < 5; ++i) m_port.Queue(kAck);
     m_nStepsBeforeInterrupt = 3;  // the command's own check, then two steps
     EXPECT_EQ(Run({sweep}), kExitInterrupted);
-    EXPECT_EQ(m_err, "kolvane-ctl: interrupted after step 2 of 5\n");
+    EXPECT_EQ(m_strErr, "kolvane-ctl: interrupted after step 2 of 5\n");
     EXPECT_EQ(m_dwells, (std::vector<int>{7, 7}));
     const Bytes written = m_port.TakeWritten();
     EXPECT_EQ(written.size(), 1u + 2u * 4u) << "the query and two frequency commands";
@@ -103,23 +103,23 @@ TEST_F(CtlRunnerTest, SweepShowsItsProgressOnOneLineWhereItIsAsked) {
     sweep.sweep = SSweep{1000.0, 2000.0, 3, 0.0, false, 0};
     for (const bool bProgress : {true, false}) {
         m_bProgress = bProgress;
-        m_out.clear();
-        m_progress.clear();
+        m_strOut.clear();
+        m_strProgress.clear();
         m_port.Queue(kRecord);
         for (int i = 0; i < 3; ++i) m_port.Queue(kAck);
-        EXPECT_EQ(Run({sweep}), kExitDone) << m_err;
-        EXPECT_EQ(m_progress, bProgress ? "\rsweep 1/3: 999.996 Hz   \rsweep 2/3: 1499.99 Hz   "
-                                          "\rsweep 3/3: 1999.99 Hz   \n"
-                                        : "");
-        EXPECT_EQ(m_out, "sweep: 3 steps, last frequency: 1999.99 Hz\n");
+        EXPECT_EQ(Run({sweep}), kExitDone) << m_strErr;
+        EXPECT_EQ(m_strProgress, bProgress ? "\rsweep 1/3: 999.996 Hz   \rsweep 2/3: 1499.99 Hz   "
+                                             "\rsweep 3/3: 1999.99 Hz   \n"
+                                           : "");
+        EXPECT_EQ(m_strOut, "sweep: 3 steps, last frequency: 1999.99 Hz\n");
     }
 }
 
 TEST_F(CtlRunnerTest, LostDeviceIsAPortThatCannotBeUsed) {
     m_port.m_nState = IPort::kStateNoPort;
-    m_port.m_reason = "Device lost: /dev/ttyUSB0";
+    m_port.m_strReason = "Device lost: /dev/ttyUSB0";
     EXPECT_EQ(Run({Command(ECtlCommand::kStatus)}), kExitPort);
-    EXPECT_EQ(m_err, "kolvane-ctl: Device lost: /dev/ttyUSB0\n");
+    EXPECT_EQ(m_strErr, "kolvane-ctl: Device lost: /dev/ttyUSB0\n");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr std::string_view kMeaningSeparator = "  ";
 
 }  // namespace
 
-CEmulatorProcess::CEmulatorProcess() : m_linkPath(m_dir.filePath("generator")) {
+CEmulatorProcess::CEmulatorProcess() : m_strLinkPath(m_dir.filePath("generator")) {
     connect(&m_process, &QProcess::readyReadStandardError, this,
             &CEmulatorProcess::OnStandardError);
 }
@@ -29,7 +29,7 @@ CEmulatorProcess::~CEmulatorProcess() {
 bool CEmulatorProcess::Start(const QStringList& options) {
     if (!m_dir.isValid()) return false;
     m_process.setProgram(KOLVANE_SIM_PATH);
-    m_process.setArguments(QStringList{"--log", "--link", m_linkPath} + options);
+    m_process.setArguments(QStringList{"--log", "--link", m_strLinkPath} + options);
     m_process.start();
     if (!m_process.waitForStarted(kWaitMs)) return false;
     while (!m_process.canReadLine()) {
@@ -37,8 +37,8 @@ bool CEmulatorProcess::Start(const QStringList& options) {
     }
     const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
     if (!line.startsWith(kPathPrefix)) return false;
-    m_terminalPath = line.mid(static_cast<int>(qstrlen(kPathPrefix)));
-    return !m_terminalPath.isEmpty();
+    m_strTerminalPath = line.mid(static_cast<int>(qstrlen(kPathPrefix)));
+    return !m_strTerminalPath.isEmpty();
 }
 
 bool CEmulatorProcess::Terminate() {
@@ -70,12 +70,12 @@ bool CEmulatorProcess::WaitForCommands(std::size_t nCount) {
 
 void CEmulatorProcess::OnStandardError() {
     const QByteArray bytes = m_process.readAllStandardError();
-    m_log.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    m_partialLine.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    m_strLog.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    m_strPartialLine.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     std::size_t nEnd = 0;
-    while ((nEnd = m_partialLine.find('\n')) != std::string::npos) {
-        TakeLine(m_partialLine.substr(0, nEnd));
-        m_partialLine.erase(0, nEnd + 1);
+    while ((nEnd = m_strPartialLine.find('\n')) != std::string::npos) {
+        TakeLine(m_strPartialLine.substr(0, nEnd));
+        m_strPartialLine.erase(0, nEnd + 1);
     }
 }
 

@@ -28,8 +28,8 @@ public:
     // A memory key of the front panel, 1..8.
     void PressKey(int nKey);
 
-    const QString& LinkPath() const { return m_linkPath; }
-    const QString& TerminalPath() const { return m_terminalPath; }
+    const QString& LinkPath() const { return m_strLinkPath; }
+    const QString& TerminalPath() const { return m_strTerminalPath; }
 
     // What each command received so far means, in order of arrival: "status query", "filter 3".
     const std::vector<std::string>& Commands() const { return m_commands; }
@@ -41,18 +41,18 @@ public:
     // Called with the meaning of each command as its log line comes in.
     void SetCommandListener(CommandListener listener) { m_listener = std::move(listener); }
     // Everything it wrote on stderr, for the messages of failed checks.
-    const std::string& Log() const { return m_log; }
+    const std::string& Log() const { return m_strLog; }
 
 private:
     void OnStandardError();
     void TakeLine(const std::string& line);
 
     QTemporaryDir m_dir;
-    QString m_linkPath;
-    QString m_terminalPath;
+    QString m_strLinkPath;
+    QString m_strTerminalPath;
     QProcess m_process;
-    std::string m_log;
-    std::string m_partialLine;
+    std::string m_strLog;
+    std::string m_strPartialLine;
     std::vector<std::string> m_commands;
     CommandListener m_listener;
 };

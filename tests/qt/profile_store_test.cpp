@@ -31,13 +31,13 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // Each test names its own application, so no two share a settings file.
 class ProfileStoreTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetAppName(m_oldName); }
+    void TearDown() override { SetAppName(m_strOldName); }
     QString UseApp(const std::string& name) {
         SetAppName(name);
         return configHome() + "/Brevkon/" + QString::fromStdString(name) + ".conf";
     }
 
-    std::string m_oldName = GetAppName();
+    std::string m_strOldName = GetAppName();
 };
 
 TEST_F(ProfileStoreTest, WritesToTheUsersConfigFileUnderTheCompanyAndAppName) {

@@ -34,7 +34,7 @@ public:
         return static_cast<char>(m_buf[static_cast<std::size_t>(nPos)]);
     }
     void WriteByte(char byte) override { m_written.push_back(static_cast<std::uint8_t>(byte)); }
-    std::string GetLastError() const override { return m_nState == kStateReady ? "" : m_reason; }
+    std::string GetLastError() const override { return m_nState == kStateReady ? "" : m_strReason; }
 
     // Script: the next Read returns these bytes. An empty chunk is a read with nothing.
     void Queue(Bytes bytes) { m_reads.push_back(std::move(bytes)); }
@@ -48,7 +48,7 @@ public:
     EState m_nDefaultState = kStateReady;
     std::map<int, EState> m_stateFor;
     EState m_nState = kStateNoPort;
-    std::string m_reason = "No such device: /dev/ttyUSB0";
+    std::string m_strReason = "No such device: /dev/ttyUSB0";
     std::vector<int> m_opens;
     std::deque<Bytes> m_reads;
     Bytes m_written;

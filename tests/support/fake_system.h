@@ -40,7 +40,7 @@ public:
         const auto it = m_locks.find(systemPath);
         return it == m_locks.end() ? SLockInfo{} : it->second;
     }
-    std::string UserName() override { return m_user; }
+    std::string UserName() override { return m_strUser; }
     bool GroupListsUser(const std::string& group) override { return m_listedIn.count(group) != 0; }
     bool ProcessHasGroup(const std::string& group) override {
         return m_processGroups.count(group) != 0;
@@ -51,7 +51,7 @@ public:
 
     std::map<std::string, SDeviceNode> m_nodes;
     std::map<std::string, SLockInfo> m_locks;
-    std::string m_user = "ada";
+    std::string m_strUser = "ada";
     std::set<std::string> m_listedIn, m_processGroups, m_running;
     std::vector<SUsbDevice> m_usb;
     std::vector<SUdevRule> m_rules;

@@ -262,7 +262,7 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
 TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {
     StartAnswering();
     m_port.m_nState = IPort::kStateNoPort;
-    m_port.m_reason = "Device lost: /dev/ttyUSB0";
+    m_port.m_strReason = "Device lost: /dev/ttyUSB0";
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
     EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "Device lost: /dev/ttyUSB0");

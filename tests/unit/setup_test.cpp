@@ -26,8 +26,8 @@ protected:
     // Opens Options, plays the input, and reports what the fields showed and what closed it.
     int Options(SUserInput input) {
         m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
-            m_shownPort = child.GetText(res::IDC_SETUP_PORT);
-            m_shownChar = child.GetText(res::IDC_SETUP_SERIAL_CHAR);
+            m_strShownPort = child.GetText(res::IDC_SETUP_PORT);
+            m_strShownChar = child.GetText(res::IDC_SETUP_SERIAL_CHAR);
             if (input.port) child.Type(res::IDC_SETUP_PORT, input.port);
             if (input.serialChar) child.Type(res::IDC_SETUP_SERIAL_CHAR, input.serialChar);
             m_window.Tick();  // the poll timer keeps ticking behind the dialog
@@ -42,7 +42,7 @@ protected:
     }
     int Stored(const char* entry) { return m_store.m_ints[{"Kolvane", entry}]; }
 
-    std::string m_shownPort, m_shownChar;
+    std::string m_strShownPort, m_strShownChar;
     std::vector<CFakeWindow::SMessage> m_childMessages;
     int m_nChildFocus = 0;
 };
@@ -83,8 +83,8 @@ TEST_F(SetupTest, ValidatesPortThenSerialCharacterAndStopsAtTheFirstFailure) {
 
 TEST_F(SetupTest, CancelLeavesPanelSettingsAndLinkUntouched) {
     Options({"5", "66", true});
-    EXPECT_EQ(m_shownPort, "1");
-    EXPECT_EQ(m_shownChar, "65");
+    EXPECT_EQ(m_strShownPort, "1");
+    EXPECT_EQ(m_strShownChar, "65");
     EXPECT_EQ(m_dlg.m_nPort, 1);
     EXPECT_EQ(m_dlg.m_nSerialChar, 65);
     EXPECT_EQ(m_store.m_nWrites, 0);
@@ -106,7 +106,7 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndNeverReopens) {
 
 TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
     m_port.m_stateFor[12] = IPort::kStateNoPort;
-    m_port.m_reason = "No port configured for COM12.";
+    m_port.m_strReason = "No port configured for COM12.";
     Options({"12", nullptr});
     EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
     EXPECT_EQ(Stored("Port"), 12);
@@ -122,7 +122,7 @@ TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
 
 TEST_F(SetupTest, PortFieldExplainsWhyThePortIsNotOpen) {
     m_port.m_stateFor[4] = IPort::kStateNoPort;
-    m_port.m_reason = "/dev/ttyUSB3 is held by another program.";
+    m_port.m_strReason = "/dev/ttyUSB3 is held by another program.";
     Options({"4", nullptr});
     std::string tip;
     m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
