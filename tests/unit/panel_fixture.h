@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "generator/generator_dlg.h"
@@ -12,6 +13,11 @@
 #include "tests/support/fake_window.h"
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Failure messages name the wait instead of dumping its bytes.
+inline void PrintTo(CGeneratorDlg::EExpect expect, std::ostream* pOut) {
+    *pOut << (expect == CGeneratorDlg::EExpect::kExpectAck ? "kExpectAck" : "kExpectRecord");
+}
 
 // The panel on a fake window, port and store, started as the window system would start it.
 class PanelTest : public ::testing::Test {
