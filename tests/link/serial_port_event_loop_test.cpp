@@ -49,15 +49,15 @@ protected:
     CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
 };
 
-std::vector<unsigned char> Bytes(const std::string& text) {
+std::vector<unsigned char> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
 TEST_F(SerialPortEventLoop, ReadJoinsQtsBufferAndTheSystemsInOrder) {
-    ASSERT_TRUE(m_pty.WriteMaster(Bytes("abc")));
+    ASSERT_TRUE(m_pty.WriteMaster(bytesOf("abc")));
     ASSERT_TRUE(m_pty.WaitForSlaveInput(3));
     ASSERT_TRUE(LetQtFetch());
-    ASSERT_TRUE(m_pty.WriteMaster(Bytes("def")));  // still in the system when Read comes
+    ASSERT_TRUE(m_pty.WriteMaster(bytesOf("def")));  // still in the system when Read comes
     ASSERT_TRUE(m_pty.WaitForSlaveInput(3));
     ASSERT_EQ(m_port.Read(), 6);
     EXPECT_EQ(Received(6), "abcdef");

@@ -45,7 +45,7 @@ private:
 };
 
 // A pid that named a process a moment ago and names none now.
-pid_t GonePid() {
+pid_t gonePid() {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
@@ -125,7 +125,7 @@ TEST_F(SerialPortLock, LiveHolderKeepsTheDeviceAndItsLock) {
 }
 
 TEST_F(SerialPortLock, StaleLockIsTakenOver) {
-    const long nGone = GonePid();
+    const long nGone = gonePid();
     struct SCase {
         const char* pForm;
         std::string text;

@@ -23,7 +23,7 @@ constexpr long kPlainCpuBoundUs = 100'000;
 constexpr long kLoopCpuBoundUs = 50'000;
 constexpr long kMicrosPerSecond = 1'000'000;
 
-long CpuMicros() {
+long cpuMicros() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     const auto micros = [](const timeval& tv) { return tv.tv_sec * kMicrosPerSecond + tv.tv_usec; };
@@ -38,7 +38,7 @@ struct SCase {
     EFirstCall firstCall;
 };
 
-std::string CaseName(const SCase& param) {
+std::string caseName(const SCase& param) {
     const std::string loss = param.loss == ELoss::kMasterClosed ? "MasterClosed" : "HangUp";
     switch (param.firstCall) {
         case EFirstCall::kRead:
@@ -52,7 +52,7 @@ std::string CaseName(const SCase& param) {
 }
 
 void PrintTo(const SCase& param, std::ostream* pOut) {
-    *pOut << CaseName(param);
+    *pOut << caseName(param);
 }
 
 class SerialPortLoss : public testing::TestWithParam<SCase> {
@@ -96,7 +96,7 @@ protected:
 
 TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
     if (!Lose(GetParam().loss)) GTEST_SKIP() << "hanging up a tty needs CAP_SYS_ADMIN";
-    const long nCpuBefore = CpuMicros();
+    const long nCpuBefore = cpuMicros();
     switch (GetParam().firstCall) {
         case EFirstCall::kRead:
             EXPECT_EQ(m_port.Read(), 0);
@@ -106,7 +106,7 @@ TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
             break;
         case EFirstCall::kEventLoop:
             RunPollLoop();
-            EXPECT_LT(CpuMicros() - nCpuBefore, kLoopCpuBoundUs);
+            EXPECT_LT(cpuMicros() - nCpuBefore, kLoopCpuBoundUs);
             break;
     }
     EXPECT_EQ(m_port.GetState(), IPort::kStateNoPort);
@@ -115,7 +115,7 @@ TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
         EXPECT_EQ(m_port.Read(), 0);
         m_port.WriteByte('\x42');
     }
-    EXPECT_LT(CpuMicros() - nCpuBefore, kPlainCpuBoundUs);
+    EXPECT_LT(cpuMicros() - nCpuBefore, kPlainCpuBoundUs);
     EXPECT_EQ(m_port.GetState(), IPort::kStateNoPort);
 }
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(, SerialPortLoss,
                                          SCase{ELoss::kHangUp, EFirstCall::kWrite},
                                          SCase{ELoss::kHangUp, EFirstCall::kEventLoop}),
                          [](const testing::TestParamInfo<SCase>& info) {
-                             return CaseName(info.param);
+                             return caseName(info.param);
                          });
 
 }  // namespace

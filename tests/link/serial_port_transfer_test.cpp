@@ -38,7 +38,7 @@ protected:
     CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
 };
 
-std::vector<unsigned char> Pattern(int nFirst, int nCount) {
+std::vector<unsigned char> pattern(int nFirst, int nCount) {
     std::vector<unsigned char> bytes;
     for (int n = nFirst; n < nFirst + nCount; ++n) {
         bytes.push_back(static_cast<unsigned char>(n % kPatternModulus));
@@ -53,20 +53,20 @@ TEST_F(SerialPortTransfer, IdleReadReturnsNothing) {
 }
 
 TEST_F(SerialPortTransfer, ReadTakesAtMost950InArrivalOrder) {
-    ASSERT_TRUE(m_pty.WriteMaster(Pattern(0, kBurst)));
+    ASSERT_TRUE(m_pty.WriteMaster(pattern(0, kBurst)));
     ASSERT_TRUE(m_pty.WaitForSlaveInput(kBurst));
     ASSERT_EQ(m_port.Read(), CSerialPort::kMaxRead);
-    EXPECT_EQ(Received(CSerialPort::kMaxRead), Pattern(0, CSerialPort::kMaxRead));
+    EXPECT_EQ(Received(CSerialPort::kMaxRead), pattern(0, CSerialPort::kMaxRead));
     // A read never fills the last 50 bytes of the buffer.
     for (int nPos = CSerialPort::kMaxRead; nPos < CSerialPort::kReceiveBufferSize; ++nPos) {
         EXPECT_EQ(m_port.GetByte(nPos), 0) << nPos;
     }
     ASSERT_EQ(m_port.Read(), CSerialPort::kMaxRead);
     EXPECT_EQ(Received(CSerialPort::kMaxRead),
-              Pattern(CSerialPort::kMaxRead, CSerialPort::kMaxRead));
+              pattern(CSerialPort::kMaxRead, CSerialPort::kMaxRead));
     const int nRest = kBurst - 2 * CSerialPort::kMaxRead;
     ASSERT_EQ(m_port.Read(), nRest);
-    EXPECT_EQ(Received(nRest), Pattern(2 * CSerialPort::kMaxRead, nRest));
+    EXPECT_EQ(Received(nRest), pattern(2 * CSerialPort::kMaxRead, nRest));
     EXPECT_EQ(m_port.Read(), 0);
 }
 

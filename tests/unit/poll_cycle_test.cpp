@@ -24,7 +24,7 @@ protected:
 };
 
 // Ticks until the next status query; returns the ticks it took (0 when none within nMax).
-int TicksUntilQuery(CFakeWindow& window, CFakePort& port, int nMax) {
+int ticksUntilQuery(CFakeWindow& window, CFakePort& port, int nMax) {
     for (int i = 1; i <= nMax; ++i) {
         window.Tick();
         if (port.TakeWritten() == Bytes{kQuery}) return i;
@@ -53,8 +53,8 @@ TEST_F(PollCycleTest, FirstReadyTickDrainsAndAsksWithoutReadingForItself) {
 
 TEST_F(PollCycleTest, SilentGeneratorIsAskedEvery11TicksAndKeepsTheTemplateText) {
     Start();
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 1), 1);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(TicksUntilQuery(m_window, m_port, 20), 11);
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 1), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ticksUntilQuery(m_window, m_port, 20), 11);
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF");
 }
 
@@ -94,7 +94,7 @@ TEST_F(PollCycleTest, StrayByteAheadSpoilsTheRecordAndTheWaitRunsOut) {
     spoilt.insert(spoilt.end(), r.begin(), r.end());
     m_port.Queue(spoilt);
     m_port.Queue(r);  // a good record later in the same wait is refused too
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 20), 11);
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 20), 11);
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF");
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "1000");
     EXPECT_FALSE(Checked(1000));
