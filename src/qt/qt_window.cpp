@@ -53,6 +53,9 @@ CQtWindow::CQtWindow(CDialog& dialog, QWidget* pOwner)
 
 CQtWindow::~CQtWindow() {
     if (m_dialog.GetWindow() == this) m_dialog.AttachWindow(nullptr);
+    // The controls go after this part of the window has; what they signal on the way is no event.
+    for (const auto& [pControl, pWidget] : m_widgets)
+        QObject::disconnect(pWidget, nullptr, this, nullptr);
 }
 
 void CQtWindow::BuildControls() {

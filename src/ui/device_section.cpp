@@ -32,6 +32,7 @@ void CDeviceSection::Start() {
 bool CDeviceSection::OnEvent(const SEvent& e) {
     if (e.event == EEvent::kChanged && e.nControlId == res::IDC_SETUP_PORT) {
         ShowPort();
+        SelectFieldEntry();
     } else if (e.event == EEvent::kSelChanged && e.nControlId == res::IDC_SETUP_DEVICE) {
         OnChosen();
     } else if (e.event == EEvent::kClicked && e.nControlId == res::IDC_SETUP_REFRESH) {
@@ -81,6 +82,19 @@ void CDeviceSection::FillList() {
         texts.push_back(CDeviceList::EntryText(entry));
     }
     m_wnd.SetComboItems(res::IDC_SETUP_DEVICE, texts);
+    SelectFieldEntry();
+}
+
+// The entry of the number in the field stands chosen, so a key moves on from there.
+void CDeviceSection::SelectFieldEntry() {
+    const std::vector<SDeviceEntry>& entries = m_pList->Entries();
+    const int nPort = FieldPort();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (nPort <= 0 || entries[i].nPort != nPort) continue;
+        m_wnd.SetComboSelection(res::IDC_SETUP_DEVICE, static_cast<int>(i));
+        m_strTaken = m_wnd.GetText(res::IDC_SETUP_DEVICE);
+        return;
+    }
 }
 
 void CDeviceSection::OnChosen() {

@@ -49,6 +49,7 @@ public:
 private:
     void ShowPort();
     void FillList();
+    void SelectFieldEntry();
     void OnChosen();
     void OnFind();
     void OnSearchTick();

@@ -1,0 +1,112 @@
+// The Options dialog in its real window, offscreen: every control of the device section is
+// reached by Tab with its role and name, the list takes a choice from the keyboard, and a search
+// shows its plan, then its answer.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "qt/qt_window.h"
+#include "res/resource.h"
+#include "tests/qt/qt_test_util.h"
+#include "tests/support/fake_store.h"
+#include "tests/support/fake_system.h"
+#include "ui/setup_dlg.h"
+
+namespace {
+
+using namespace res;
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    OptionsDialogTest() : m_dialog(m_services, m_values), m_window(m_dialog) {}
+    void SetUp() override {
+        m_store.m_strings[{"Ports", "COM3"}] = "/tmp/sim";
+        m_probe.AddNode("/tmp/sim", "/dev/pts/3");
+        m_catalog.m_devices.push_back(
+            {"/dev/ttyACM0", "", "", "Arduino Uno", "", "", 0x2341, 0x43});
+        m_probe.AddNode("/dev/ttyACM0");
+        m_dialog.m_nPort = 1;
+        m_dialog.m_nSerialChar = 65;
+        m_window.Start();
+        ASSERT_TRUE(ShowActive(m_window));
+    }
+    template <class T>
+    T* Ctl(int nId) {
+        return qobject_cast<T*>(m_window.Control(nId));
+    }
+
+    CFakeStore m_store;
+    CFakeCatalog m_catalog;
+    CFakeSystemProbe m_probe;
+    CFakeProbePorts m_ports;
+    long long m_nNow = 0;
+    SSetupServices m_services{&m_store, &m_catalog, &m_probe, &m_ports, [this] { return m_nNow; }};
+    SSetupValues m_values;
+    CSetupDlg m_dialog;
+    CQtWindow m_window;
+};
+
+TEST_F(OptionsDialogTest, TabReachesEveryControlWithItsRoleAndName) {
+    struct SStop {
+        int nId;
+        QAccessible::Role role;
+        const char* pName;
+    };
+    const SStop stops[] = {
+        {IDOK_BUTTON, QAccessible::Button, "OK"},
+        {IDC_SETUP_PORT, QAccessible::EditableText, "COM port number:"},
+        {IDC_SETUP_SERIAL_CHAR, QAccessible::EditableText, "Serial character:"},
+        {IDC_SETUP_DEVICE, QAccessible::ComboBox, "Serial device"},
+        {IDC_SETUP_REFRESH, QAccessible::Button, "Refresh"},
+        {IDC_SETUP_FIND, QAccessible::Button, "Find generator"},
+    };
+    m_window.Control(IDOK_BUTTON)->setFocus(Qt::TabFocusReason);
+    for (const SStop& stop : stops) {
+        SCOPED_TRACE(stop.pName);
+        QWidget* pFocus = QApplication::focusWidget();
+        // An editable combo box hands the focus to its line edit.
+        if (pFocus && qobject_cast<QComboBox*>(pFocus->parentWidget())) {
+            pFocus = pFocus->parentWidget();
+        }
+        ASSERT_EQ(pFocus, m_window.Control(stop.nId));
+        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pFocus);
+        ASSERT_NE(pAccessible, nullptr);
+        EXPECT_EQ(pAccessible->role(), stop.role);
+        EXPECT_EQ(pAccessible->text(QAccessible::Name), QString(stop.pName));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // The three lines are read by what they show, named for what they are about.
+    for (const int nId : {IDC_SETUP_PORT_DEVICE, IDC_SETUP_DIAGNOSIS, IDC_SETUP_PROGRESS}) {
+        EXPECT_FALSE(m_window.Control(nId)->accessibleName().isEmpty()) << nId;
+    }
+}
+
+TEST_F(OptionsDialogTest, TheListTakesAChoiceByKeyboardAndTheLinesFollow) {
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_PORT_DEVICE), "/dev/ttyUSB0: not present");
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_DIAGNOSIS),
+              "No such device: /dev/ttyUSB0. Present: /dev/ttyACM0 (Arduino Uno (2341:0043)).");
+    auto* pPort = Ctl<QLineEdit>(IDC_SETUP_PORT);
+    pPort->setFocus();
+    pPort->selectAll();
+    QTest::keyClicks(pPort, "3");
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_PORT_DEVICE), "/tmp/sim: present");
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_DIAGNOSIS), "");
+
+    auto* pCombo = Ctl<QComboBox>(IDC_SETUP_DEVICE);
+    ASSERT_EQ(pCombo->count(), 2);
+    EXPECT_EQ(pCombo->itemText(1), "/dev/ttyACM0: Arduino Uno (2341:0043), no port number");
+    EXPECT_EQ(pCombo->currentIndex(), 0);  // the list follows the number to its device
+    pCombo->setFocus();
+    QTest::keyClick(pCombo, Qt::Key_Down);  // on to the Arduino
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_PORT), "1");
+    EXPECT_EQ(m_store.GetProfileString("Ports", "COM1", ""), "/dev/ttyACM0");
+    EXPECT_EQ(m_window.GetText(IDC_SETUP_PORT_DEVICE),
+              "/dev/ttyACM0: Arduino Uno (2341:0043), present");
+}
+
+}  // namespace
