@@ -315,6 +315,8 @@ void CQtWindow::SetComboSelection(int nId, int nIndex) {
     if (!pCombo) return;
     const QSignalBlocker blocker(pCombo);
     pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : -1);
+    // A long entry shows its beginning, the device's name.
+    if (QLineEdit* pEdit = pCombo->lineEdit()) pEdit->setCursorPosition(0);
 }
 
 // ---- IWindow: the window

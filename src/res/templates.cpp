@@ -75,19 +75,19 @@ constexpr std::array<SControlTemplate, 14> kOptionsControls{{
     {kNoControlId, K::kIcon, "", 11, 17, 20, 20, 0, "Kolvane", IDR_MAINFRAME},
     {kNoControlId, K::kLabel, "Kolvane Version 1.1", 40, 10, 79, 8, kGroup | kNoPrefix,
      "Kolvane Version 1.1"},
-    {IDOK_BUTTON, K::kDefPushButton, "OK", 100, 172, 50, 14, kGroup | kTabStop, "OK"},
+    {IDOK_BUTTON, K::kDefPushButton, "OK", 120, 172, 50, 14, kGroup | kTabStop, "OK"},
     {IDC_SETUP_PORT, K::kEdit, "", 79, 64, 49, 14, kEditFlags, "COM port number:"},
     {kNoControlId, K::kLabel, "COM port number:", 13, 65, 62, 13, kGroup, "COM port number:"},
     {IDC_SETUP_SERIAL_CHAR, K::kEdit, "", 79, 41, 49, 15, kEditFlags, "Serial character:"},
     {kNoControlId, K::kLabel, "Serial character:", 13, 43, 53, 11, kGroup, "Serial character:"},
-    {IDC_SETUP_PORT_DEVICE, K::kLabel, "", 13, 81, 224, 8, kGroup | kNoPrefix,
+    {IDC_SETUP_PORT_DEVICE, K::kLabel, "", 13, 81, 264, 8, kGroup | kNoPrefix,
      "Device of the port number"},
     {kNoControlId, K::kLabel, "Serial device:", 13, 97, 62, 10, kGroup, "Serial device:"},
-    {IDC_SETUP_DEVICE, K::kComboBox, "", 79, 95, 114, 14, kGroup | kTabStop, "Serial device"},
-    {IDC_SETUP_REFRESH, K::kPushButton, "Refresh", 197, 95, 40, 14, kTabStop, "Refresh"},
-    {IDC_SETUP_DIAGNOSIS, K::kLabel, "", 13, 113, 224, 32, kGroup | kNoPrefix, "Port diagnosis"},
+    {IDC_SETUP_DEVICE, K::kComboBox, "", 79, 95, 160, 14, kGroup | kTabStop, "Serial device"},
+    {IDC_SETUP_REFRESH, K::kPushButton, "Refresh", 243, 95, 40, 14, kTabStop, "Refresh"},
+    {IDC_SETUP_DIAGNOSIS, K::kLabel, "", 13, 113, 270, 32, kGroup | kNoPrefix, "Port diagnosis"},
     {IDC_SETUP_FIND, K::kPushButton, "Find generator", 13, 149, 66, 14, kTabStop, "Find generator"},
-    {IDC_SETUP_PROGRESS, K::kLabel, "", 83, 149, 154, 20, kGroup | kNoPrefix, "Search progress"},
+    {IDC_SETUP_PROGRESS, K::kLabel, "", 83, 149, 200, 20, kGroup | kNoPrefix, "Search progress"},
 }};
 
 constexpr SDialogTemplate kGenerator{
@@ -96,7 +96,7 @@ constexpr SDialogTemplate kSetup{IDD_ABOUTBOX, "About Kolvane", 142,   106,     
                                  kFontPoints,  false,           false, kSetupControls};
 
 constexpr SDialogTemplate kOptions{
-    IDD_OPTIONS, "About Kolvane", 250, 193, kFont, kFontPoints, false, false, kOptionsControls};
+    IDD_OPTIONS, "About Kolvane", 290, 193, kFont, kFontPoints, false, false, kOptionsControls};
 
 }  // namespace
 
