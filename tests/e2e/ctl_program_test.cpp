@@ -139,6 +139,26 @@ TEST_F(CtlProgramTest, EachCommandSendsWhatThePanelSends) {
     }
 }
 
+// Replies late, in pieces, once per operation, or behind a stray byte are still the replies.
+TEST_F(CtlProgramTest, ReadsTheRepliesOfAnAwkwardGeneratorAsTheyCome) {
+    const QStringList faults[] = {
+        {"--stray-byte"},
+        {"--split", "3", "--split-gap-ms", "20"},
+        {"--delay-ms", "50"},
+        {"--ack-per-operation"},
+    };
+    for (const QStringList& fault : faults) {
+        SCOPED_TRACE(fault.join(' ').toStdString());
+        ASSERT_TRUE(StartSim(QStringList{"--wave", "1", "--frequency-word", "7549"} + fault));
+        const SRun run =
+            RunOnSim({"--verify", "wave", "square", "freq", "1k", "amp", "1", "status"});
+        EXPECT_EQ(run.nExit, 0) << run.err;
+        EXPECT_NE(run.out.find("wave: Square\nfrequency: 999.996 Hz\namplitude: 1.00 V\n"),
+                  std::string::npos)
+            << run.out;
+    }
+}
+
 TEST_F(CtlProgramTest, JsonIsOneObjectOfTheFinalStateAndNothingElse) {
     ASSERT_TRUE(StartSim({"--filter", "2", "--slot", "3", "--offset", "53"}));
     const SRun run = RunOnSim({"--json", "wave", "serial", "freq", "9600", "amp", "1"});
