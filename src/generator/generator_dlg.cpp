@@ -160,7 +160,10 @@ void CGeneratorDlg::ShowLinkState() {
 }
 
 void CGeneratorDlg::OnOptions() {
-    SSetupValues values{m_nPort, m_nSerialChar, m_port.GetLastError()};
+    SSetupValues values;
+    values.nPort = m_nPort;
+    values.nSerialChar = m_nSerialChar;
+    values.strPortReason = m_port.GetLastError();
     values.bOptions = true;
     values.nLinkPort = m_bReady ? m_nPort : 0;
     values.generatorOn = [this] { return m_bGeneratorOn; };

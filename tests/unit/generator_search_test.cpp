@@ -82,7 +82,9 @@ TEST_F(GeneratorSearchTest, WhatIsNoAnswer) {
         CGeneratorSearch search = Make({{"/dev/pts/1", 1, false, false}});
         Run(search);
         EXPECT_EQ(search.Found() != nullptr, c.bAnswers);
-        if (!c.bAnswers) EXPECT_EQ(search.ProgressText(), "No generator answered.");
+        if (!c.bAnswers) {
+            EXPECT_EQ(search.ProgressText(), "No generator answered.");
+        }
     }
 }
 
