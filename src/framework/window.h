@@ -28,6 +28,10 @@ public:
     virtual void SetSliderPos(int nId, int nPos) = 0;
     virtual void SetSliderTickFreq(int nId, int nFreq) = 0;
 
+    // The user is in the middle of changing this control: an edit box that has the focus and
+    // holds text typed since the program last set it, a slider whose thumb is held.
+    virtual bool IsBeingChanged(int nId) const = 0;
+
     // Keyboard focus to the control with all of its text selected.
     virtual void FocusAndSelect(int nId) = 0;
     virtual void SetToolTip(int nId, std::string_view text) = 0;

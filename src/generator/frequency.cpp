@@ -45,22 +45,19 @@ constexpr std::array<SClock, protocol::kFirstSerialWave> kClocks{{
     {kVideoClock, kVideoClock},
 }};
 
+// The box then shows the rate of the bit period that goes out, as a status record of the same
+// state would decode it: 9600 typed is 104 us, shown as 9615.38.
 SConversion convertSerial(double editValue, int serialChar) {
-    SConversion result{0, editValue, 0};
+    double rate = editValue;
     // Written as a negated comparison so that NaN takes the lower limit too.
-    if (!(result.dValue >= kMinBitRate)) {
-        result.dValue = kMinBitRate;
-        ++result.nRefreshes;
-    }
-    if (result.dValue > kMaxBitRate) {
-        result.dValue = kClampedBitRate;
-        ++result.nRefreshes;
-    }
-    const std::int32_t period = TruncateToWord(kMicrosPerSecond / result.dValue);
-    result.nWord = protocol::SerialWord(
-        serialChar,
-        static_cast<std::uint16_t>(static_cast<std::uint32_t>(period) & kBitPeriodMask));
-    return result;
+    if (!(rate >= kMinBitRate)) rate = kMinBitRate;
+    if (rate > kMaxBitRate) rate = kClampedBitRate;
+    // Within the limits the period lies between 8 and 50000 us: never 0, always 16 bits.
+    const std::int32_t period = TruncateToWord(kMicrosPerSecond / rate);
+    const auto bitPeriod =
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(period) & kBitPeriodMask);
+    const double sentRate = bitPeriod == 0 ? rate : kMicrosPerSecond / bitPeriod;
+    return SConversion{protocol::SerialWord(serialChar, bitPeriod), RoundForDisplay(sentRate), 1};
 }
 
 SConversion convertPeriodic(int waveIndex, double editValue) {

@@ -26,15 +26,15 @@ struct SConversion {
     std::int32_t nWord;  // what the frequency command carries (bits 23..0 are sent)
     double dValue;       // new m_dEditFrequency
     int nRefreshes;      // how many UpdateData(FALSE) SendFrequency makes before sending:
-                         // serial: one per limit that applied (0..1 in practice); periodic: 1
+                         // 1 for every waveform, 0 when nothing was converted
 };
 SConversion Convert(int waveIndex, double editValue, int serialChar);
 
 // The value a waveform is set to: B/W Video runs at its one fixed frequency, every other
 // waveform at the value asked for.
 double ValueForWave(int waveIndex, double value);
-// What the box shows after a waveform was chosen and its frequency converted: a serial rate
-// within its limits is not written back by Convert, so it is rounded as every shown value is.
+// What the box shows after a waveform was chosen and its frequency converted: the converted
+// value, rounded as every shown value is (Convert has rounded it already).
 double ShownAfterWaveSelect(int waveIndex, double convertedValue);
 
 // abs, then floor(v*scale+0.5)/scale by decade; infinity stays infinity.

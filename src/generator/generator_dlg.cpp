@@ -17,6 +17,7 @@ namespace {
 
 using settings::kDefaultPort;
 using settings::kDefaultSerialChar;
+using settings::kKeepAliveEntry;
 using settings::kPortEntry;
 using settings::kSection;
 using settings::kSerialCharEntry;
@@ -88,9 +89,11 @@ void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Radio(dx, res::IDC_FILTER_FIRST, m_nFilter);
     DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_nMemory);
     DDX_Radio(dx, res::IDC_WAVE_FIRST, m_nWave);
-    DDX_SiText(dx, res::IDC_FREQUENCY, m_dEditFrequency, kFrequencyUnits);
-    DDV_MinMaxDouble(dx, m_dEditFrequency, frequency::kMinEditFrequency,
-                     frequency::kMaxEditFrequency);
+    if (dx.m_bSaveAndValidate || !m_bKeepTypedFrequency) {
+        DDX_SiText(dx, res::IDC_FREQUENCY, m_dEditFrequency, kFrequencyUnits);
+        DDV_MinMaxDouble(dx, m_dEditFrequency, frequency::kMinEditFrequency,
+                         frequency::kMaxEditFrequency);
+    }
 }
 
 bool CGeneratorDlg::OnInitDialog() {
@@ -113,11 +116,16 @@ bool CGeneratorDlg::OnInitDialog() {
     wnd.SetSliderPos(res::IDC_OFFSET, levels::OffsetPosition(0));
     wnd.SetSliderTickFreq(res::IDC_OFFSET, kSliderTickFreq);
 
-    m_nPort = m_store.GetProfileInt(kSection, kPortEntry, kDefaultPort);
-    m_nSerialChar = m_store.GetProfileInt(kSection, kSerialCharEntry, kDefaultSerialChar);
+    m_nPort = ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort);
+    m_nSerialChar =
+        ReadSetting(kSerialCharEntry, kDefaultSerialChar, kMinSerialChar, kMaxSerialChar);
+    const int nKeepAliveMs = ReadSetting(kKeepAliveEntry, kDefaultKeepAliveMs, 0, kMaxKeepAliveMs);
+    m_nKeepAliveTicks =
+        (nKeepAliveMs + static_cast<int>(kPollPeriodMs) - 1) / static_cast<int>(kPollPeriodMs);
 
     m_port.Open(m_nPort);
     ShowLinkState();  // "Not ready!" is also the template's text
+    WatchForDevice();
     m_bGeneratorOn = false;
 
     m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);
@@ -128,6 +136,12 @@ bool CGeneratorDlg::OnInitDialog() {
         return false;
     }
     return true;
+}
+
+// A stored value the setup dialog would refuse counts as absent: it was not set through it.
+int CGeneratorDlg::ReadSetting(const char* entry, int nDefault, int nMin, int nMax) {
+    const int nValue = m_store.GetProfileInt(kSection, entry, nDefault);
+    return nValue < nMin || nValue > nMax ? nDefault : nValue;
 }
 
 void CGeneratorDlg::SetPanelDefaults() {
@@ -151,6 +165,8 @@ bool CGeneratorDlg::DestroyWindow() {
 void CGeneratorDlg::ExpectAck() {
     m_nWaitTicks = kWaitTicks;
     m_nExpect = EExpect::kExpectAck;
+    m_bKeepAliveWait = false;
+    m_nIdleTicks = 0;
 }
 
 void CGeneratorDlg::ShowLinkState() {
@@ -174,11 +190,13 @@ void CGeneratorDlg::OnOptions() {
     m_nSerialChar = values.nSerialChar;
     m_store.WriteProfileInt(kSection, kPortEntry, m_nPort);
     m_store.WriteProfileInt(kSection, kSerialCharEntry, m_nSerialChar);
-    if (m_nPort == nOldPort) return;
+    // A port that is not ready is tried again even under the same number: the user may just
+    // have plugged it in or closed the program that held it.
+    if (m_nPort == nOldPort && m_bReady) return;
 
     m_port.Open(m_nPort);
-    m_bDeviceLost = false;
     ShowLinkState();
+    WatchForDevice();
 }
 
 void CGeneratorDlg::ShowAbout() {

@@ -25,6 +25,10 @@ public:
     enum class EExpect { kExpectRecord = 1, kExpectAck = 2 };
     // A lost device is looked for again about once a second.
     static constexpr int kReopenTicks = 10;
+    // While the generator counts as on and nothing else is going on, it is asked for a status
+    // record this often, so that "ON  " stays true; 0 in the settings: never.
+    static constexpr int kDefaultKeepAliveMs = 2000;
+    static constexpr int kMaxKeepAliveMs = 3600000;
 
     CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup = nullptr);
 
@@ -87,11 +91,15 @@ public:
     int m_nMemory = -1;
     int m_nWave = -1;
     int m_hIcon;
-    // Set when a ready link lost its device; the tick then looks for it again.
+    // Set while the port is not ready; the tick then looks for its device again.
     bool m_bDeviceLost = false;
     int m_nReopenCountdown = 0;
+    int m_nKeepAliveTicks = 0;      // 0: no keep-alive
+    int m_nIdleTicks = 0;           // idle ticks with the generator on since the last wait
+    bool m_bKeepAliveWait = false;  // the record wait is a keep-alive: no record means off
 
 private:
+    int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
     void SetPanelDefaults();
     void ShowLinkState();
     void ShowGeneratorState(bool bOn);
@@ -99,11 +107,14 @@ private:
     void ApplyReleasedLevel(std::uint8_t level, std::uint8_t& storedLevel, int nLabelId,
                             const char* text, const protocol::SCommand& cmd);
     void CollectRecord(int nCount);
+    void IdleOnTick(int nCount);
     void ApplyRecord();
     bool WatchLink();
+    void WatchForDevice();
     void ShowAbout();
 
     IPort& m_port;
     IProfileStore& m_store;
     ISetupRunner* m_pSetup;
+    bool m_bKeepTypedFrequency = false;  // members to controls leaves the frequency box alone
 };

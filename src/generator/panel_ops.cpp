@@ -60,11 +60,6 @@ void CGeneratorDlg::OnWaveSelect() {
     // B/W Video runs at one fixed frequency: send the same word that Set sends for it.
     m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dFrequency);
     SendFrequency();
-    // Otherwise the box would still show what was typed and dropped: show the rate that went out.
-    if (m_nWave >= protocol::kFirstSerialWave) {
-        m_dEditFrequency = frequency::ShownAfterWaveSelect(m_nWave, m_dEditFrequency);
-        UpdateData(false);
-    }
 }
 
 void CGeneratorDlg::OnSetFrequency() {

@@ -21,18 +21,18 @@ void CGeneratorDlg::OnTimer(unsigned) {
     const int nCount = m_port.Read();
     const auto lastByte = [&] { return static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)); };
     if (m_nWaitTicks == 0) {
-        const int nSlot = nCount > 0 ? protocol::SlotReport(lastByte()) : -1;
-        if (nSlot >= 0) {
-            m_nMemory = nSlot;
-            UpdateData(false);
-            RequestStatus();
-        }
+        IdleOnTick(nCount);
         return;
     }
     // Counting down before looking at the bytes lets a wait of ten cover the tenth tick too.
     --m_nWaitTicks;
     if (m_nExpect == EExpect::kExpectRecord) {
         if (nCount > 0) CollectRecord(nCount);
+        // A generator that no longer answers its keep-alive is off; the off cycle asks on.
+        if (m_nWaitTicks == 0 && m_bKeepAliveWait) {
+            m_bKeepAliveWait = false;
+            ShowGeneratorState(false);
+        }
     } else if (m_nExpect == EExpect::kExpectAck) {
         if (nCount > 0 && protocol::IsAck(lastByte())) {
             m_nWaitTicks = 0;
@@ -45,12 +45,30 @@ void CGeneratorDlg::OnTimer(unsigned) {
     }
 }
 
+// Idle with the generator on: a slot report, or in time the keep-alive; other input is dropped.
+void CGeneratorDlg::IdleOnTick(int nCount) {
+    const int nSlot =
+        nCount > 0 ? protocol::SlotReport(static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)))
+                   : -1;
+    if (nSlot >= 0) {
+        m_nMemory = nSlot;
+        UpdateData(false);
+        RequestStatus();
+        return;
+    }
+    if (m_nKeepAliveTicks <= 0 || ++m_nIdleTicks < m_nKeepAliveTicks) return;
+    RequestStatus();
+    m_bKeepAliveWait = true;
+}
+
 void CGeneratorDlg::RequestStatus() {
     m_port.DropPending();  // so the record starts clean
     m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
     m_nWaitTicks = kWaitTicks;
     m_nExpect = EExpect::kExpectRecord;
     m_nStatusLen = 0;
+    m_bKeepAliveWait = false;
+    m_nIdleTicks = 0;
 }
 
 void CGeneratorDlg::CollectRecord(int nCount) {
@@ -67,21 +85,26 @@ void CGeneratorDlg::CollectRecord(int nCount) {
     }
 }
 
+// A control the user is in the middle of changing keeps what the user has; its member takes the
+// generator's value all the same.
 void CGeneratorDlg::ApplyRecord() {
     m_nWaitTicks = 0;
+    m_bKeepAliveWait = false;
     ShowGeneratorState(true);
     const protocol::SStatusRecord r =
         protocol::DecodeRecord(std::span(m_recordBuf).first<protocol::kRecordLength>());
     m_nWave = r.nWave;
     DecodeFrequency(r.nCode, r.nHigh, r.nMiddle, r.nLow);
     m_nOffsetLevel = r.nOffsetLevel;
-    ShowOffset(m_nOffsetLevel);
+    if (!Wnd().IsBeingChanged(res::IDC_OFFSET)) ShowOffset(m_nOffsetLevel);
     m_nAmplitudeLevel = r.nAmplitudeLevel;
-    ShowAmplitude(m_nAmplitudeLevel);
+    if (!Wnd().IsBeingChanged(res::IDC_AMPLITUDE)) ShowAmplitude(m_nAmplitudeLevel);
     m_nFilter = r.nFilter;
     m_nMemory = r.nMemory;
     Wnd().SetText(res::IDC_UNIT, r.bSerial ? "Bd" : "Hz");
+    m_bKeepTypedFrequency = Wnd().IsBeingChanged(res::IDC_FREQUENCY);
     UpdateData(false);
+    m_bKeepTypedFrequency = false;
 }
 
 void CGeneratorDlg::ShowGeneratorState(bool bOn) {
@@ -89,23 +112,36 @@ void CGeneratorDlg::ShowGeneratorState(bool bOn) {
     Wnd().SetText(res::IDC_GENERATOR_STATUS, bOn ? kGeneratorOn : kGeneratorOff);
 }
 
+// A port that is not ready is looked for again about once a second, quietly: its reason goes
+// to the tooltip, nothing is written to it until it opens.
+void CGeneratorDlg::WatchForDevice() {
+    // A device that opened but refused its line settings has had its warning; it is not asked
+    // again every second.
+    m_bDeviceLost = m_port.GetState() == IPort::kStateNoPort;
+    m_nReopenCountdown = kReopenTicks;
+}
+
 // Returns whether the link can be used this tick. A device that goes away under a ready link
-// shows "Not ready!" at once and is looked for again about once a second; when it is back the
-// next tick asks for a status record.
+// shows "Not ready!" at once and is looked for again, as one that was not there at the start or
+// after Options; when it is back the next tick asks for a status record.
 bool CGeneratorDlg::WatchLink() {
     if (m_bReady) {
         if (m_port.GetState() == IPort::kStateReady) return true;
-        m_bDeviceLost = true;
-        m_nReopenCountdown = kReopenTicks;
         ShowLinkState();
+        WatchForDevice();
         ShowGeneratorState(false);
         return false;
     }
     if (!m_bDeviceLost || --m_nReopenCountdown > 0) return false;
     m_nReopenCountdown = kReopenTicks;
     m_port.Open(m_nPort);
-    if (m_port.GetState() != IPort::kStateReady) {
+    if (m_port.GetState() == IPort::kStateNoPort) {
         Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+        return false;
+    }
+    if (m_port.GetState() != IPort::kStateReady) {
+        m_bDeviceLost = false;
+        ShowLinkState();
         return false;
     }
     m_bDeviceLost = false;

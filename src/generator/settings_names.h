@@ -6,6 +6,8 @@ namespace settings {
 inline constexpr const char* kSection = "Kolvane";
 inline constexpr const char* kPortEntry = "Port";
 inline constexpr const char* kSerialCharEntry = "SentChar";
+// How often the panel asks a generator that counts as on whether it still is; 0: never.
+inline constexpr const char* kKeepAliveEntry = "KeepAliveMs";
 inline constexpr int kDefaultPort = 1;
 inline constexpr int kDefaultSerialChar = 'A';
 }  // namespace settings

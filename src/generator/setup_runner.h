@@ -5,6 +5,12 @@
 
 class IWindow;
 
+// What the setup dialog accepts in its two fields; a stored value outside these counts as absent.
+inline constexpr int kMinSetupPort = 1;
+inline constexpr int kMaxSetupPort = 20;
+inline constexpr int kMinSerialChar = 0;
+inline constexpr int kMaxSerialChar = 255;
+
 // The two fields the setup dialog edits, and what the panel knows about the port.
 struct SSetupValues {
     int nPort = 0;

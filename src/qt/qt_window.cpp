@@ -278,6 +278,14 @@ void CQtWindow::SetSliderTickFreq(int nId, int nFreq) {
     if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->setTickInterval(nFreq);
 }
 
+bool CQtWindow::IsBeingChanged(int nId) const {
+    if (const auto* pEdit = ControlAs<QLineEdit>(nId)) {
+        return pEdit->hasFocus() && pEdit->isModified();
+    }
+    if (const auto* pTrackbar = ControlAs<CTrackbar>(nId)) return pTrackbar->IsHeld();
+    return false;
+}
+
 void CQtWindow::FocusAndSelect(int nId) {
     QWidget* pWidget = Control(nId);
     if (!pWidget) return;

@@ -54,6 +54,7 @@ public:
     void SetSliderRange(int nId, int nMin, int nMax) override;
     void SetSliderPos(int nId, int nPos) override;
     void SetSliderTickFreq(int nId, int nFreq) override;
+    bool IsBeingChanged(int nId) const override;
     void FocusAndSelect(int nId) override;
     void SetToolTip(int nId, std::string_view text) override;
     void SetComboItems(int nId, const std::vector<std::string>& items) override;

@@ -14,6 +14,8 @@ public:
     void SetRange(int nMin, int nMax);
     // Where the thumb is drawn, in the slider's own coordinates.
     QRect HandleRect() const;
+    // The left mouse button went down on it and is not yet released.
+    bool IsHeld() const { return m_bCaptured; }
 
 signals:
     void released();

@@ -4,13 +4,6 @@
 #include "res/resource.h"
 #include "res/templates.h"
 
-namespace {
-constexpr int kMinPort = 1;
-constexpr int kMaxPort = 20;
-constexpr int kMinSerialChar = 0;
-constexpr int kMaxSerialChar = 255;
-}  // namespace
-
 CSetupDlg::CSetupDlg() : CDialog(res::SetupTemplate()) {}
 
 CSetupDlg::CSetupDlg(const SSetupServices& services, const SSetupValues& values)
@@ -25,7 +18,12 @@ bool CSetupDlg::OnEvent(const SEvent& e) {
     return m_pDevices && m_pDevices->OnEvent(e);
 }
 
+// Nothing typed in the About box is used, so there is nothing to check before it closes.
 void CSetupDlg::OnOK() {
+    if (m_bAbout) {
+        if (GetWindow()) GetWindow()->EndDialog(IDOK);
+        return;
+    }
     if (m_pDevices) m_pDevices->TakeTypedDevice();
     CDialog::OnOK();
 }
@@ -39,7 +37,7 @@ bool CSetupDlg::DestroyWindow() {
 void CSetupDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, res::IDC_SETUP_PORT, m_nPort);
-    DDV_MinMaxInt(dx, m_nPort, kMinPort, kMaxPort);
+    DDV_MinMaxInt(dx, m_nPort, kMinSetupPort, kMaxSetupPort);
     DDX_Text(dx, res::IDC_SETUP_SERIAL_CHAR, m_nSerialChar);
     DDV_MinMaxInt(dx, m_nSerialChar, kMinSerialChar, kMaxSerialChar);
 }
@@ -68,8 +66,9 @@ int CSetupRunner::RunFields(IWindow& owner, CSetupDlg& dlg, SSetupValues& values
     dlg.m_nPort = values.nPort;
     dlg.m_nSerialChar = values.nSerialChar;
     dlg.m_strPortReason = values.strPortReason;
+    dlg.m_bAbout = !values.bOptions;
     const int nResult = owner.RunModal(dlg);
-    if (nResult == IDOK) {
+    if (nResult == IDOK && values.bOptions) {
         values.nPort = dlg.m_nPort;
         values.nSerialChar = dlg.m_nSerialChar;
     }

@@ -22,6 +22,7 @@ public:
     int m_nPort = 0;
     int m_nSerialChar = 0;
     std::string m_strPortReason;  // tooltip of the port field
+    bool m_bAbout = false;        // used as the About box
 
 private:
     const SSetupServices* m_pServices = nullptr;

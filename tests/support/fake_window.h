@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
     void SetSliderRange(int nId, int nMin, int nMax) override;
     void SetSliderPos(int nId, int nPos) override { Control(nId).nPos = nPos; }
     void SetSliderTickFreq(int nId, int nFreq) override { Control(nId).nTickFreq = nFreq; }
+    bool IsBeingChanged(int nId) const override { return m_changing.count(nId) != 0; }
     void FocusAndSelect(int nId) override;
     void SetToolTip(int nId, std::string_view text) override { Control(nId).toolTip = text; }
     void SetComboItems(int nId, const std::vector<std::string>& items) override;
@@ -81,6 +83,7 @@ public:
     std::map<unsigned, unsigned> m_timers;  // id -> period
     bool m_bTimerFails = false;
     int m_nFocus = 0;
+    std::set<int> m_changing;  // controls the user is in the middle of changing
     bool m_bSelected = false;
     int m_nEndResult = 0;  // 0 while open
     bool m_bHasSystemMenu = true;

@@ -59,10 +59,10 @@ TEST(Convert, WorkedExamples) {
         {kSinus, 0.2, 0, 2, {0x00, 0x00, 0x02}, 0.26491, 1},
         {kSaw, 50, 0, 251, {0x00, 0x00, 0xFB}, 49.8692, 1},
         {kSinus, 150000, 0, 1132462, {0x11, 0x47, 0xAE}, 150000, 1},
-        {kSerial, 9600, 65, 0x410068, {0x41, 0x00, 0x68}, 9600, 0},
+        {kSerial, 9600, 65, 0x410068, {0x41, 0x00, 0x68}, 9615.38, 1},
         {kSerial, 10, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
-        {kSerial, 115200, 65, 0x410008, {0x41, 0x00, 0x08}, 115200, 0},
-        {kSerial, 150000, 65, 0x410008, {0x41, 0x00, 0x08}, 115200, 1},
+        {kSerial, 115200, 65, 0x410008, {0x41, 0x00, 0x08}, 125000, 1},
+        {kSerial, 150000, 65, 0x410008, {0x41, 0x00, 0x08}, 125000, 1},
     }};
     for (const SEncodeRow& row : rows) {
         expectConversion(row);
@@ -72,18 +72,31 @@ TEST(Convert, WorkedExamples) {
 TEST(Convert, SerialRateLimits) {
     const std::array<SEncodeRow, 10> rows{{
         {kSerial, 19.99, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
-        {kSerial, 20, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 0},
-        {kSerial, 116000, 65, 0x410008, {0x41, 0x00, 0x08}, 116000, 0},
-        {kSerial, 116000.5, 65, 0x410008, {0x41, 0x00, 0x08}, 115200, 1},
+        {kSerial, 20, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
+        {kSerial, 116000, 65, 0x410008, {0x41, 0x00, 0x08}, 125000, 1},
+        {kSerial, 116000.5, 65, 0x410008, {0x41, 0x00, 0x08}, 125000, 1},
         {kSerial, -5, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
         {kSerial, kNaN, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
         {kSerial, -kInf, 65, 0x41C350, {0x41, 0xC3, 0x50}, 20, 1},
-        {kSerial, kInf, 65, 0x410008, {0x41, 0x00, 0x08}, 115200, 1},
-        {kSerial, 9600, 321, 0x410068, {0x41, 0x00, 0x68}, 9600, 0},  // low 8 bits only
-        {kSerialInv, 9600, 0x55, 0x550068, {0x55, 0x00, 0x68}, 9600, 0},
+        {kSerial, kInf, 65, 0x410008, {0x41, 0x00, 0x08}, 125000, 1},
+        {kSerial, 9600, 321, 0x410068, {0x41, 0x00, 0x68}, 9615.38, 1},  // low 8 bits only
+        {kSerialInv, 9600, 0x55, 0x550068, {0x55, 0x00, 0x68}, 9615.38, 1},
     }};
     for (const SEncodeRow& row : rows) {
         expectConversion(row);
+    }
+}
+
+// The box shows a serial rate as the generator's status record of that state would show it.
+TEST(Convert, SerialRateShownIsTheDecodedRateOfThePeriodSent) {
+    for (double rate = 1.0; rate < 200000.0; rate = rate * 1.003 + 0.7) {
+        for (const int nWave : {kSerial, kSerialInv}) {
+            const frequency::SConversion sent = frequency::Convert(nWave, rate, 'A');
+            const SWordBytes bytes = wordBytesOf(sent.nWord);
+            const frequency::SDecoded shown = frequency::Decode(
+                static_cast<std::uint8_t>(nWave), bytes.nHigh, bytes.nMiddle, bytes.nLow);
+            ASSERT_EQ(sent.dValue, shown.dEditFrequency) << "rate " << rate;
+        }
     }
 }
 
@@ -237,7 +250,7 @@ TEST(Decode, ZeroPeriodIsInfiniteAndConvertsBackIntoRange) {
     }
     const frequency::SDecoded serial = frequency::Decode(6, 0x41, 0x00, 0x00);
     expectConversion(
-        {kSerial, serial.dFrequency, serial.nSerialChar, 0x410008, {0x41, 0x00, 0x08}, 115200, 1});
+        {kSerial, serial.dFrequency, serial.nSerialChar, 0x410008, {0x41, 0x00, 0x08}, 125000, 1});
     expectConversion({kSinus, serial.dFrequency, 0, 2, {0x00, 0x00, 0x02}, 0.26491, 1});
 }
 

@@ -58,7 +58,7 @@ TEST_F(OperationsTest, SerialWaveShowsTheDecodedRateRoundedAsEveryShownValue) {
     ASSERT_EQ(m_dlg.m_dFrequency, 999.9009298086166);  // from the start-up record
     m_window.ClickRadio(1006);
     EXPECT_EQ(Written(), (Bytes{0x36, 0x53, 0x41, 0x03, 0xE8}));
-    EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.901");
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "1000") << "the rate of the 1000 us that went out";
     EXPECT_EQ(m_dlg.m_dFrequency, 999.9009298086166);
 }
 
@@ -100,6 +100,31 @@ TEST_F(OperationsTest, SetCommitsTheBoxAndSendsItsWord) {
         Acknowledge();
     }
     EXPECT_TRUE(m_window.m_messages.empty());
+}
+
+// The box shows the bit rate of the period that went out, as the next status record will.
+TEST_F(OperationsTest, SetOnASerialWaveShowsTheRateOfThePeriodSent) {
+    struct Case {
+        const char* typed;
+        Bytes bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"9600", {0x53, 0x41, 0x00, 0x68}, "9615.38"},
+        {"115200", {0x53, 0x41, 0x00, 0x08}, "125000"},
+        {"116000", {0x53, 0x41, 0x00, 0x08}, "125000"},
+        {"20", {0x53, 0x41, 0xC3, 0x50}, "20"},
+        {"1.5", {0x53, 0x41, 0xC3, 0x50}, "20"},
+    };
+    m_window.ClickRadio(1006);
+    Written();
+    for (const Case& c : cases) {
+        m_window.Type(res::IDC_FREQUENCY, c.typed);
+        m_window.Click(res::IDC_SET);
+        EXPECT_EQ(Written(), c.bytes) << c.typed;
+        EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown) << c.typed;
+        EXPECT_EQ(m_dlg.m_dFrequency, std::stod(c.typed)) << "the committed value is kept";
+    }
 }
 
 TEST_F(OperationsTest, SetWithAValueOutOfRangeShowsTheMessageAndSendsNothing) {

@@ -235,8 +235,8 @@ TEST_F(PollCycleTest, InfiniteDecodedRateIsShownAndBroughtBackByTheNextSend) {
     EXPECT_TRUE(std::isinf(m_dlg.m_dFrequency));
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "inf");
     m_window.ClickRadio(1006);
-    EXPECT_EQ(m_dlg.m_dEditFrequency, 115200.0);
-    EXPECT_EQ(Text(res::IDC_FREQUENCY), "115200");
+    EXPECT_EQ(m_dlg.m_dEditFrequency, 125000.0) << "115200 Bd goes out as 8 us";
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "125000");
     EXPECT_EQ(Written(), (Bytes{0x36, 0x53, 0x41, 0x00, 0x08}));
 }
 
@@ -257,6 +257,139 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
     m_window.Tick();
     EXPECT_EQ(Written(), Bytes{kQuery});
     EXPECT_FALSE(m_dlg.m_bRefreshAfterAck);
+}
+
+// While the generator counts as on and nothing else goes on, it is asked every keep-alive
+// period; no record in the wait means it is off, and the off cycle asks from then on.
+TEST_F(PollCycleTest, KeepAliveAsksWhileOnAndAnUnansweredOneMeansOff) {
+    StartAnswering();
+    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20);
+    m_port.Queue(Record());
+    m_window.Tick();
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
+    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20) << "counted from the last answer";
+
+    // A spoilt record is no answer either.
+    Bytes spoilt = Record();
+    spoilt[9] = 0x00;
+    m_port.Queue(spoilt);
+    m_window.Tick(9);
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
+    m_window.Tick();
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ") << "the tenth tick of the wait";
+    EXPECT_FALSE(m_dlg.m_bGeneratorOn);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 1), 1) << "the off cycle asks at once";
+    m_port.Queue(Record());
+    m_window.Tick();
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
+}
+
+TEST_F(PollCycleTest, KeepAliveFollowsItsSettingAndACommandPutsItOff) {
+    struct Case {
+        int nStoredMs;  // -2: not stored
+        int nTicks;     // until the keep-alive; 0: none within 200 ticks
+    };
+    const Case cases[] = {{-2, 20}, {0, 0}, {150, 2}, {5000, 50}, {-1, 20}, {3600001, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nStoredMs);
+        CFakePort port;
+        CFakeStore store;
+        if (c.nStoredMs != -2) store.m_ints[{"Kolvane", "KeepAliveMs"}] = c.nStoredMs;
+        CGeneratorDlg dlg(port, store);
+        CFakeWindow window(res::GeneratorTemplate());
+        window.Start(dlg);
+        window.Tick();
+        port.Queue(Record());
+        window.Tick();
+        port.TakeWritten();
+        EXPECT_EQ(TicksUntilQuery(window, port, 200), c.nTicks);
+    }
+
+    // An acknowledgement wait started in the middle of the period starts it again.
+    StartAnswering();
+    m_window.Tick(15);
+    m_window.ClickRadio(1009);
+    EXPECT_EQ(Written(), (Bytes{0x46, 0x01}));
+    m_port.Queue({kAck});
+    m_window.Tick();
+    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20);
+}
+
+// A record is applied to the whole panel except to a control that the user is in the middle
+// of changing: that one keeps what the user has, while its member takes the generator's value.
+TEST_F(PollCycleTest, RecordLeavesTheControlTheUserIsChanging) {
+    const Bytes record = Record({0x04, 0x00, 0x16, 0xF0, 0x40, 0xC8, 0x02, 0x03});
+    struct Case {
+        int nChanging;
+        const char* frequency;
+        int nAmplitudePos, nOffsetPos;
+        const char* amplitude;
+    };
+    const Case cases[] = {
+        {0, "999.996", 55, 64, "3.78"},
+        {res::IDC_FREQUENCY, "5000", 55, 64, "3.78"},
+        {res::IDC_AMPLITUDE, "999.996", 10, 64, "0.00"},
+        {res::IDC_OFFSET, "999.996", 55, 200, "3.78"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nChanging);
+        CFakePort port;
+        CFakeStore store;
+        CGeneratorDlg dlg(port, store);
+        CFakeWindow window(res::GeneratorTemplate());
+        window.Start(dlg);
+        window.Type(res::IDC_FREQUENCY, "5000");
+        window.Control(res::IDC_AMPLITUDE).nPos = 10;
+        window.Control(res::IDC_OFFSET).nPos = 200;
+        if (c.nChanging != 0) window.m_changing.insert(c.nChanging);
+        window.Tick();
+        port.Queue(record);
+        window.Tick();
+        EXPECT_EQ(window.GetText(res::IDC_GENERATOR_STATUS), "ON  ");
+        EXPECT_TRUE(window.GetCheck(1004));
+        EXPECT_TRUE(window.GetCheck(1010));
+        EXPECT_TRUE(window.GetCheck(1015));
+        EXPECT_EQ(window.GetText(res::IDC_FREQUENCY), c.frequency);
+        EXPECT_EQ(window.Control(res::IDC_AMPLITUDE).nPos, c.nAmplitudePos);
+        EXPECT_EQ(window.Control(res::IDC_OFFSET).nPos, c.nOffsetPos);
+        EXPECT_EQ(window.GetText(res::IDC_AMPLITUDE_TEXT), c.amplitude);
+        EXPECT_EQ(dlg.m_dEditFrequency, 999.996);
+        EXPECT_EQ(dlg.m_nAmplitudeLevel, 200);
+        EXPECT_EQ(dlg.m_nOffsetLevel, 64);
+    }
+}
+
+// A port that is not there at the start, or that is held, is looked for as a lost one is.
+TEST_F(PollCycleTest, PortNotReadyAtTheStartIsLookedForAgainQuietly) {
+    m_port.m_nDefaultState = IPort::kStateNoPort;
+    m_port.m_reason = "/dev/ttyUSB0 is held by another program.";
+    Start();
+    m_window.Tick(30);
+    EXPECT_EQ(m_port.m_opens, (std::vector<int>{1, 1, 1, 1})) << "the start, then once a second";
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(m_port.m_nReads, 0);
+
+    m_port.m_nDefaultState = IPort::kStateReady;
+    m_window.Tick(10);
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
+    EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "");
+    m_window.Tick();
+    EXPECT_EQ(Written(), Bytes{kQuery});
+    m_port.Queue(Record());
+    m_window.Tick();
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
+    EXPECT_TRUE(m_window.m_messages.empty());
+}
+
+// A device that opened but took no line settings has shown its warning: it is not reopened
+// every second, which would warn every second.
+TEST_F(PollCycleTest, PortThatRefusedItsSettingsIsNotReopenedByTheTick) {
+    m_port.m_nDefaultState = IPort::kStateNotConfigured;
+    Start();
+    m_window.Tick(30);
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{1});
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
 }
 
 TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {

@@ -91,17 +91,22 @@ TEST_F(SetupTest, CancelLeavesPanelSettingsAndLinkUntouched) {
     EXPECT_TRUE(m_port.m_opens.empty());
 }
 
-TEST_F(SetupTest, OkWithTheSamePortWritesBothAndNeverReopens) {
+TEST_F(SetupTest, OkWithTheSamePortWritesBothAndReopensOnlyALinkThatIsNotReady) {
     Options({"1", "66"});
     EXPECT_EQ(Stored("Port"), 1);
     EXPECT_EQ(Stored("SentChar"), 66);
     EXPECT_EQ(m_dlg.m_nSerialChar, 66);
-    EXPECT_TRUE(m_port.m_opens.empty());
+    EXPECT_TRUE(m_port.m_opens.empty()) << "a ready link is left as it is";
     EXPECT_EQ(m_port.TakeWritten(), Bytes{}) << "a new character goes out with the next send";
 
-    LoseDevice();  // not even a link that is not ready is retried on the same number
+    // The device went away; the user plugs it back in and confirms the same number.
+    LoseDevice();
+    ASSERT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
+    m_port.m_nDefaultState = IPort::kStateReady;
     Options({"1", "66"});
-    EXPECT_TRUE(m_port.m_opens.empty());
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{1});
+    EXPECT_TRUE(m_dlg.m_bReady);
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 
 TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
@@ -138,23 +143,25 @@ TEST_F(SetupTest, PollTimerKeepsTickingWhileTheDialogIsOpen) {
     EXPECT_EQ(m_dlg.m_nWaitTicks, 9) << "the tick inside the dialog counted the record wait down";
 }
 
-TEST_F(SetupTest, AboutBoxShowsZerosRefusesOkUntilAPortIsTypedAndUsesNothing) {
+// OK closes the About box at once: nothing typed there is checked or used.
+TEST_F(SetupTest, AboutBoxShowsZerosClosesOnOkAndUsesNothing) {
     std::vector<std::string> shown;
-    int nRefusals = 0;
+    std::vector<int> results;
+    std::size_t nMessages = 0;
     m_window.m_modalScript = [&](CDialog&, CFakeWindow& child) {
         shown = {child.GetText(res::IDC_SETUP_PORT), child.GetText(res::IDC_SETUP_SERIAL_CHAR)};
+        child.Type(res::IDC_SETUP_SERIAL_CHAR, "abc");
         child.Click(IDOK);
-        nRefusals += child.m_nEndResult == 0 ? 1 : 0;
-        child.Type(res::IDC_SETUP_PORT, "7");
-        child.Type(res::IDC_SETUP_SERIAL_CHAR, "90");
-        child.Click(IDOK);
+        nMessages += child.m_messages.size();
+        results.push_back(child.m_nEndResult);
         return child.m_nEndResult;
     };
     for (unsigned nCommand : {16u, 17u, 31u}) {
         m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, nCommand});
         EXPECT_EQ(shown, (std::vector<std::string>{"0", "0"}));
     }
-    EXPECT_EQ(nRefusals, 3);
+    EXPECT_EQ(results, (std::vector<int>{IDOK, IDOK, IDOK}));
+    EXPECT_EQ(nMessages, 0u);
     EXPECT_EQ(m_window.m_nModalRuns, 3);
     m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 32u});
     m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 0xF060u});  // Close: the window system's

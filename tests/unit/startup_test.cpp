@@ -16,12 +16,28 @@ TEST_F(StartupTest, FirstRunUsesThePortAndCharacterDefaultsAndStoresNothing) {
     EXPECT_EQ(m_store.m_nWrites, 0);
 }
 
-TEST_F(StartupTest, OpensTheStoredPortWithTheStoredCharacter) {
-    m_store.m_ints[{"Kolvane", "Port"}] = 12;
-    m_store.m_ints[{"Kolvane", "SentChar"}] = 321;
-    Start();
-    EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
-    EXPECT_EQ(m_dlg.m_nSerialChar, 321);
+// What the setup dialog would refuse was not set through it: such a value counts as absent.
+TEST(StartupSettings, StoredValuesOutsideTheDialogsRangesGiveTheDefaults) {
+    struct Case {
+        int nPort, nSerialChar;
+        int nOpened, nUsedChar;
+    };
+    const Case cases[] = {
+        {12, 0, 12, 0}, {20, 255, 20, 255}, {1, 321, 1, 65},
+        {0, -5, 1, 65}, {21, 256, 1, 65},   {-4, 300, 1, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nPort << "/" << c.nSerialChar);
+        CFakePort port;
+        CFakeStore store;
+        store.m_ints[{"Kolvane", "Port"}] = c.nPort;
+        store.m_ints[{"Kolvane", "SentChar"}] = c.nSerialChar;
+        CGeneratorDlg dlg(port, store);
+        CFakeWindow window(res::GeneratorTemplate());
+        window.Start(dlg);
+        EXPECT_EQ(port.m_opens, std::vector<int>{c.nOpened});
+        EXPECT_EQ(dlg.m_nSerialChar, c.nUsedChar);
+    }
 }
 
 TEST(StartupReady, ReadyExactlyForAReadyLink) {
