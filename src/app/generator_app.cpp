@@ -15,6 +15,7 @@
 #include "framework/si_value.h"
 #include "generator/byte_trace.h"
 #include "generator/generator_dlg.h"
+#include "generator/settings_names.h"
 #include "generator/traced_port.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
@@ -25,6 +26,9 @@
 #include "ui/setup_dlg.h"
 
 namespace {
+
+// The sections the program reads: its values, and the devices of the port numbers.
+constexpr const char* kPortsSection = "Ports";
 
 constexpr const char* kCompanyKey = "Brevkon";
 
@@ -48,7 +52,9 @@ bool CGeneratorApp::InitInstance() {
     SetAppName(name.toStdString());
     QCoreApplication::setOrganizationName(kCompanyKey);
     QCoreApplication::setApplicationName(name);
-    m_pStore = std::make_unique<CQtProfileStore>();
+    // The program's own sections; whatever else is in the file is kept there, not in memory.
+    m_pStore = std::make_unique<CQtProfileStore>(
+        std::vector<std::string>{settings::kSection, kPortsSection});
     if (!m_strPortArgument.empty()) {
         auto pRunStore = std::make_unique<CRunPortStore>(*m_pStore, m_strPortArgument);
         if (!pRunStore->IsUsable()) {

@@ -54,6 +54,14 @@ bool CRunPortStore::WriteProfileInt(std::string_view section, std::string_view e
     return m_store.WriteProfileInt(section, entry, nValue);
 }
 
+bool CRunPortStore::WriteProfileInts(std::string_view section,
+                                     std::span<const SProfileInt> values) {
+    for (const SProfileInt& v : values) {
+        if (section == kSection && v.entry == kPortEntry) m_bPortConfirmed = true;
+    }
+    return m_store.WriteProfileInts(section, values);
+}
+
 std::string CRunPortStore::GetProfileString(std::string_view section, std::string_view entry,
                                             std::string_view defaultValue) {
     if (!m_strDevice.empty() && section == kPortsSection && entry == portsEntry(m_nPort)) {

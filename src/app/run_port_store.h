@@ -25,6 +25,10 @@ public:
                                  std::string_view defaultValue) override;
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::string_view value) override;
+    bool WriteProfileInts(std::string_view section, std::span<const SProfileInt> values) override;
+    std::string GetLocation() const override { return m_store.GetLocation(); }
+    std::string WriteError() const override { return m_store.WriteError(); }
+    std::string ReadProblem() override { return m_store.ReadProblem(); }
 
 private:
     IProfileStore& m_store;

@@ -1,7 +1,9 @@
 #include "generator/generator_dlg.h"
 
 #include <array>
+#include <string>
 
+#include "framework/app_name.h"
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
 #include "framework/si_value.h"
@@ -116,6 +118,12 @@ bool CGeneratorDlg::OnInitDialog() {
     wnd.SetSliderPos(res::IDC_OFFSET, levels::OffsetPosition(0));
     wnd.SetSliderTickFreq(res::IDC_OFFSET, kSliderTickFreq);
 
+    // Told once, before the window shows: what the user stored is not what is used.
+    if (const std::string problem = m_store.ReadProblem(); !problem.empty()) {
+        wnd.MessageBox("The settings in " + m_store.GetLocation() + " cannot be used: " + problem +
+                           ".\nThe defaults are in use.",
+                       GetAppName(), EOwner::kNone);
+    }
     m_nPort = ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort);
     m_nSerialChar =
         ReadSetting(kSerialCharEntry, kDefaultSerialChar, kMinSerialChar, kMaxSerialChar);
@@ -188,8 +196,7 @@ void CGeneratorDlg::OnOptions() {
 
     m_nPort = values.nPort;
     m_nSerialChar = values.nSerialChar;
-    m_store.WriteProfileInt(kSection, kPortEntry, m_nPort);
-    m_store.WriteProfileInt(kSection, kSerialCharEntry, m_nSerialChar);
+    SaveSettings();
     // A port that is not ready is tried again even under the same number: the user may just
     // have plugged it in or closed the program that held it.
     if (m_nPort == nOldPort && m_bReady) return;
@@ -197,6 +204,18 @@ void CGeneratorDlg::OnOptions() {
     m_port.Open(m_nPort);
     ShowLinkState();
     WatchForDevice();
+}
+
+// Both values in one write. One that does not land is said, with where and why; the session
+// goes on with the new values all the same.
+void CGeneratorDlg::SaveSettings() {
+    const std::array<SProfileInt, 2> values{
+        {{kPortEntry, m_nPort}, {kSerialCharEntry, m_nSerialChar}}};
+    if (m_store.WriteProfileInts(kSection, values)) return;
+    MessageBox("The settings could not be saved in " + m_store.GetLocation() + ": " +
+               m_store.WriteError() + ".\nPort " + std::to_string(m_nPort) +
+               " and serial character " + std::to_string(m_nSerialChar) +
+               " are in use until the program ends.");
 }
 
 void CGeneratorDlg::ShowAbout() {

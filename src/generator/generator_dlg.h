@@ -101,6 +101,7 @@ public:
 private:
     int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
     void SetPanelDefaults();
+    void SaveSettings();
     void ShowLinkState();
     void ShowGeneratorState(bool bOn);
     void SendCommand(const protocol::SCommand& cmd);

@@ -1,81 +1,246 @@
 #include "qt/qt_profile_store.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
-#include <QStringList>
+#include <QStandardPaths>
+#include <charconv>
 #include <limits>
 
 #include "framework/app_name.h"
 #include "qt/qt_text.h"
 
 namespace {
+
 constexpr std::string_view kCompany = "Brevkon";
+constexpr const char* kBrokenSuffix = ".broken";
+
+#ifdef _WIN32
+constexpr bool kUseRegistry = true;
+#else
+constexpr bool kUseRegistry = false;
+#endif
+
+QString userIniPath() {
+    if (kUseRegistry) return {};
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+           ToQString(kCompany) + "/" + ToQString(GetAppName()) + ".conf";
+}
+
+// Why a path that exists cannot be a settings file; empty when it can.
+std::string notAFile(const QFileInfo& info) {
+    if (!info.exists() || info.isFile()) return {};
+    return info.isDir() ? "it is a folder, not a file" : "it is not a regular file";
+}
+
+// A name beside the file that no other file has: <file>.broken, or with the date and time.
+QString freeCopyName(const QString& path) {
+    QString name = path + kBrokenSuffix;
+    const QString dated =
+        name + "-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; QFileInfo::exists(name); ++n) {
+        name = n == 1 ? dated : dated + "-" + QString::number(n);
+    }
+    return name;
+}
+
+// A whole decimal integer within int, spaces around it already gone.
+bool parseInt(const std::string& text, int* pValue) {
+    const char* pFirst = text.data();
+    const char* pLast = text.data() + text.size();
+    if (pFirst != pLast && *pFirst == '+') ++pFirst;
+    const auto [pEnd, error] = std::from_chars(pFirst, pLast, *pValue);
+    return error == std::errc() && pEnd == pLast && pFirst != pLast;
+}
+
 }  // namespace
 
-CQtProfileStore::CQtProfileStore() = default;
+CQtProfileStore::CQtProfileStore(std::vector<std::string> keep)
+    : m_strIniPath(userIniPath()), m_keptSections(std::move(keep)) {}
 
-CQtProfileStore::CQtProfileStore(QString iniPath) : m_strIniPath(std::move(iniPath)) {}
+CQtProfileStore::CQtProfileStore(QString iniPath, std::vector<std::string> keep)
+    : m_strIniPath(std::move(iniPath)), m_keptSections(std::move(keep)) {}
 
-std::unique_ptr<QSettings> CQtProfileStore::Open() const {
-    if (!m_strIniPath.isEmpty())
-        return std::make_unique<QSettings>(m_strIniPath, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       ToQString(kCompany), ToQString(GetAppName()));
-}
+CQtProfileStore::~CQtProfileStore() = default;
 
 QString CQtProfileStore::Location() const {
-    return Open()->fileName();
+    if (!m_strIniPath.isEmpty()) return m_strIniPath;
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, ToQString(kCompany),
+                     ToQString(GetAppName()))
+        .fileName();
 }
 
-QVariant CQtProfileStore::Value(std::string_view section, std::string_view entry) const {
-    const std::unique_ptr<QSettings> pSettings = Open();
-    // What a malformed file held is not trusted: the defaults stand in for all of it.
-    if (pSettings->status() != QSettings::NoError) return {};
-    pSettings->beginGroup(ToQString(section));
-    return pSettings->value(ToQString(entry));
+std::string CQtProfileStore::GetLocation() const {
+    return ToStdString(QDir::toNativeSeparators(Location()));
+}
+
+std::string CQtProfileStore::ReadProblem() {
+    Load();
+    return m_strReadProblem;
+}
+
+// Read once; what could not be read is reported once, and the defaults stand in for all of it.
+void CQtProfileStore::Load() {
+    if (m_bLoaded) return;
+    m_bLoaded = true;
+    if (m_strIniPath.isEmpty()) {
+        m_pRegistry = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                                  ToQString(kCompany), ToQString(GetAppName()));
+        if (m_pRegistry->status() != QSettings::NoError) m_strReadProblem = "it cannot be read";
+        return;
+    }
+    const QFileInfo info(m_strIniPath);
+    // Not even opened: a FIFO would block the start until someone writes into it.
+    m_strReadProblem = notAFile(info);
+    if (!m_strReadProblem.empty() || !info.exists()) return;
+    QFile file(m_strIniPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_strReadProblem = ToStdString(file.errorString());
+        return;
+    }
+    const QByteArray text = file.readAll();
+    ini::SParsed parsed =
+        ini::Parse(std::string_view(text.constData(), text.size()), m_keptSections);
+    if (parsed.nBadLine != 0) {
+        m_strReadProblem = "line " + std::to_string(parsed.nBadLine) +
+                           " is not a setting; a copy of the file is kept beside it before the "
+                           "settings are next saved";
+        return;
+    }
+    m_sections = std::move(parsed.sections);
+}
+
+const std::string* CQtProfileStore::Find(std::string_view section, std::string_view entry) {
+    Load();
+    const auto itSection = m_sections.find(section);
+    if (itSection == m_sections.end()) return nullptr;
+    const auto itEntry = itSection->second.find(entry);
+    return itEntry == itSection->second.end() ? nullptr : &itEntry->second;
 }
 
 // A value that is no integer within int counts as absent.
 int CQtProfileStore::GetProfileInt(std::string_view section, std::string_view entry, int nDefault) {
-    const QVariant value = Value(section, entry);
-    bool bOk = false;
-    const qlonglong n = value.toLongLong(&bOk);
-    if (!bOk || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        return nDefault;
+    int nValue = 0;
+    if (m_strIniPath.isEmpty()) {
+        Load();
+        bool bOk = false;
+        const qlonglong n =
+            m_pRegistry->value(ToQString(section) + "/" + ToQString(entry)).toLongLong(&bOk);
+        if (!bOk || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+            return nDefault;
+        }
+        return static_cast<int>(n);
     }
-    return static_cast<int>(n);
+    const std::string* pText = Find(section, entry);
+    return pText && parseInt(*pText, &nValue) ? nValue : nDefault;
 }
 
-// A file that did not parse is written all the same, with what could be read of it and the new
-// value; only a store that cannot be written, or a write that fails, counts as not landed.
+std::string CQtProfileStore::GetProfileString(std::string_view section, std::string_view entry,
+                                              std::string_view defaultValue) {
+    if (m_strIniPath.isEmpty()) {
+        Load();
+        const QVariant value = m_pRegistry->value(ToQString(section) + "/" + ToQString(entry));
+        if (!value.isValid() || !value.canConvert<QString>()) return std::string(defaultValue);
+        return ToStdString(value.toString());
+    }
+    const std::string* pText = Find(section, entry);
+    return pText ? *pText : std::string(defaultValue);
+}
+
 bool CQtProfileStore::WriteProfileInt(std::string_view section, std::string_view entry,
                                       int nValue) {
-    return WriteValue(section, entry, nValue);
+    return WriteValues(section, {{std::string(entry), nValue}});
 }
 
 bool CQtProfileStore::WriteProfileString(std::string_view section, std::string_view entry,
                                          std::string_view value) {
-    return WriteValue(section, entry, ToQString(value));
+    return WriteValues(section, {{std::string(entry), ToQString(value)}});
 }
 
-bool CQtProfileStore::WriteValue(std::string_view section, std::string_view entry,
-                                 const QVariant& value) {
-    const std::unique_ptr<QSettings> pSettings = Open();
-    if (!pSettings->isWritable()) return false;
-    pSettings->beginGroup(ToQString(section));
-    pSettings->setValue(ToQString(entry), value);
-    pSettings->endGroup();
-    pSettings->sync();
-    return pSettings->status() != QSettings::AccessError;
+bool CQtProfileStore::WriteProfileInts(std::string_view section,
+                                       std::span<const SProfileInt> values) {
+    Values all;
+    all.reserve(values.size());
+    for (const SProfileInt& v : values) all.emplace_back(std::string(v.entry), v.nValue);
+    return WriteValues(section, all);
 }
 
-// An INI value with a comma reads back as a list; it is joined again to the text it was.
-std::string CQtProfileStore::GetProfileString(std::string_view section, std::string_view entry,
-                                              std::string_view defaultValue) {
-    const QVariant value = Value(section, entry);
-    if (!value.isValid()) return std::string(defaultValue);
-    if (value.typeId() == QMetaType::QStringList) {
-        return ToStdString(value.toStringList().join(QLatin1Char(',')));
+bool CQtProfileStore::WriteValues(std::string_view section, const Values& values) {
+    Load();
+    m_strWriteError.clear();
+    return m_strIniPath.isEmpty() ? WriteRegistry(section, values) : WriteFile(section, values);
+}
+
+bool CQtProfileStore::Fail(std::string reason) {
+    m_strWriteError = std::move(reason);
+    return false;
+}
+
+bool CQtProfileStore::WriteRegistry(std::string_view section, const Values& values) {
+    if (!m_pRegistry->isWritable()) return Fail("it cannot be written");
+    for (const auto& [entry, value] : values) {
+        m_pRegistry->setValue(ToQString(section) + "/" + ToQString(entry), value);
     }
-    if (!value.canConvert<QString>()) return std::string(defaultValue);
-    return ToStdString(value.toString());
+    m_pRegistry->sync();
+    if (m_pRegistry->status() != QSettings::NoError) return Fail("it cannot be written");
+    return true;
+}
+
+// The file as it is now, so that what the user changed meanwhile stays; a text that does not
+// parse is copied aside first, since its lines that do not parse are not carried over.
+bool CQtProfileStore::WriteFile(std::string_view section, const Values& values) {
+    const QFileInfo info(m_strIniPath);
+    if (std::string reason = notAFile(info); !reason.empty()) return Fail(reason);
+    QByteArray text;
+    if (info.exists()) {
+        QFile file(m_strIniPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            return Fail("it cannot be read (" + ToStdString(file.errorString()) +
+                        "), so it is not written over");
+        }
+        text = file.readAll();
+        file.close();
+        const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+        if (ini::Parse(view, m_keptSections).nBadLine != 0) {
+            const QString copy = freeCopyName(m_strIniPath);
+            if (!QFile::copy(m_strIniPath, copy)) {
+                return Fail("no copy of its unreadable text could be kept as " + ToStdString(copy));
+            }
+        }
+    }
+    std::vector<ini::Entry> entries;
+    entries.reserve(values.size());
+    for (const auto& [entry, value] : values) {
+        if (value.typeId() == QMetaType::Int) {
+            entries.emplace_back(entry, std::to_string(value.toInt()));
+            continue;
+        }
+        std::string text;
+        if (!ini::QuoteValue(ToStdString(value.toString()), &text)) {
+            return Fail("the value of " + entry + " holds characters a settings file cannot");
+        }
+        entries.emplace_back(entry, std::move(text));
+    }
+    std::string newText =
+        ini::SetEntries(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                        section, entries);
+    text.clear();
+    text.squeeze();
+
+    // A link is followed: what is replaced is the file it names, not the link.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : m_strIniPath;
+    if (!QDir().mkpath(QFileInfo(target).absolutePath())) return Fail("its folder cannot be made");
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly)) return Fail(ToStdString(file.errorString()));
+    if (file.write(newText.data(), static_cast<qint64>(newText.size())) !=
+        static_cast<qint64>(newText.size())) {
+        file.cancelWriting();
+        return Fail(ToStdString(file.errorString()));
+    }
+    if (!file.commit()) return Fail(ToStdString(file.errorString()));
+    m_sections = ini::Parse(newText, m_keptSections).sections;
+    return true;
 }

@@ -1,40 +1,66 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/profile_store.h"
+#include "qt/ini_text.h"
 
 class QSettings;
 
-// Per-user settings over QSettings: sections are groups, entries keys. The native store is the
-// registry on Windows and $XDG_CONFIG_HOME/Brevkon/<app>.conf elsewhere. A store that cannot be
-// read, or a file that does not parse, gives the defaults.
+// Per-user settings. On Windows the registry through QSettings; elsewhere an INI file,
+// $XDG_CONFIG_HOME/Brevkon/<app>.conf, read once when first asked and written in place: a write
+// changes only the lines of its values and keeps whatever else the user wrote there.
+//
+// A file that does not parse, cannot be read or is no regular file gives the defaults, and
+// ReadProblem says why. Before a write over a file that does not parse, a copy of it is kept
+// beside it (<file>.broken, or with the date when that exists); a file that cannot be read, or
+// is no regular file, is not written over.
 class CQtProfileStore : public IProfileStore {
 public:
-    // The user's native store under the company "Brevkon" and the application name.
-    CQtProfileStore();
+    // The user's store under the company "Brevkon" and the application name. keep: the
+    // sections whose values are held in memory; empty holds all.
+    explicit CQtProfileStore(std::vector<std::string> keep = {});
     // An INI file at that path.
-    explicit CQtProfileStore(QString iniPath);
+    explicit CQtProfileStore(QString iniPath, std::vector<std::string> keep = {});
+    ~CQtProfileStore() override;
+    CQtProfileStore(const CQtProfileStore&) = delete;
+    CQtProfileStore& operator=(const CQtProfileStore&) = delete;
 
     int GetProfileInt(std::string_view section, std::string_view entry, int nDefault) override;
-    // Writes through to the file or registry at once; false when it did not land there.
     bool WriteProfileInt(std::string_view section, std::string_view entry, int nValue) override;
     std::string GetProfileString(std::string_view section, std::string_view entry,
                                  std::string_view defaultValue) override;
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::string_view value) override;
+    // One write for all of them: in the file, one replacement of the whole file.
+    bool WriteProfileInts(std::string_view section, std::span<const SProfileInt> values) override;
+    std::string GetLocation() const override;
+    std::string WriteError() const override { return m_strWriteError; }
+    std::string ReadProblem() override;
 
     // Where the settings live: a file path, or the registry path on Windows.
     QString Location() const;
 
 private:
-    // A fresh view for every access, so that the status of one access (a file that did not
-    // parse, a write that failed) says nothing wrong about the next.
-    std::unique_ptr<QSettings> Open() const;
-    QVariant Value(std::string_view section, std::string_view entry) const;
-    bool WriteValue(std::string_view section, std::string_view entry, const QVariant& value);
+    using Values = std::vector<std::pair<std::string, QVariant>>;
+    void Load();
+    // The stored text of an entry, or nullptr when it is absent (or the store unusable).
+    const std::string* Find(std::string_view section, std::string_view entry);
+    bool WriteValues(std::string_view section, const Values& values);
+    bool WriteFile(std::string_view section, const Values& values);
+    bool WriteRegistry(std::string_view section, const Values& values);
+    bool Fail(std::string reason);
 
-    QString m_strIniPath;  // empty: the native store
+    QString m_strIniPath;  // empty: the registry
+    std::vector<std::string> m_keptSections;
+    bool m_bLoaded = false;
+    ini::Sections m_sections;
+    std::string m_strReadProblem;
+    std::string m_strWriteError;
+    std::unique_ptr<QSettings> m_pRegistry;
 };

@@ -58,6 +58,14 @@ TEST(RunPortStoreTest, AConfirmedPortIsWrittenAndCountsAgain) {
     EXPECT_TRUE(run.WriteProfileInt("Kolvane", "Port", 5));
     EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 0), 5);
     EXPECT_EQ(run.GetProfileInt("Kolvane", "Port", 1), 5);
+
+    // As Options writes: both values in one write of the store underneath.
+    CFakeStore batchStore = storedSettings();
+    CRunPortStore batchRun(batchStore, "7");
+    const SProfileInt values[] = {{"Port", 6}, {"SentChar", 66}};
+    EXPECT_TRUE(batchRun.WriteProfileInts("Kolvane", values));
+    EXPECT_EQ(batchStore.m_nBatches, 1);
+    EXPECT_EQ(batchRun.GetProfileInt("Kolvane", "Port", 1), 6);
 }
 
 }  // namespace

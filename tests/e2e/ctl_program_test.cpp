@@ -118,7 +118,7 @@ TEST_F(CtlProgramTest, EachCommandSendsWhatThePanelSends) {
     const Case cases[] = {
         {{"status"}, {"3F"}, "wave: Sinus\nfrequency: 999.901 Hz\n"},
         {{"wave", "Saw inv."}, {"3F", "33", "53 FF EC 58"}, "wave: Saw inv.\n"},
-        {{"wave", "serial"}, {"3F", "36", "53 41 03 E8"}, "frequency: 999.901 Bd\n"},
+        {{"wave", "serial"}, {"3F", "36", "53 41 03 E8"}, "frequency: 1000 Bd\n"},
         {{"wave", "VIDEO"}, {"3F", "35", "53 01 99 99"}, "frequency: 15625 Hz\n"},
         {{"freq", "9.6kBd"}, {"3F", "53 01 1B 1D"}, "frequency: 9599.92 Hz\n"},
         {{"filter", "600 Hz"}, {"46 03"}, "filter: 600 Hz\n"},

@@ -73,10 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
                            "frequency: serial char 0x41, bit period 104 us (9615.38 Bd)"},
                           [](SPanelView& v) {
                               v.nWave = 6;
-                              v.frequency = "9600";
+                              v.frequency = "9615.38";
                               v.unit = "Bd";
                           },
                           [](SPanelView& v) { v.frequency = "9615.38"; }},
+                      // 115200 Bd goes out as a bit period of 8 us: the box shows that rate.
+                      SOperationCase{"SerialRateTypedAndSet",
+                                     [](CE2ePanel& p) {
+                                         p.Click(IDC_WAVE_FIRST + 6);
+                                         p.TypeFrequency("115200");
+                                         p.Click(IDC_SET);
+                                     },
+                                     {"wave select: code 6",
+                                      "frequency: serial char 0x41, bit period 1000 us (1000 Bd)",
+                                      "frequency: serial char 0x41, bit period 8 us (125000 Bd)"},
+                                     [](SPanelView& v) {
+                                         v.nWave = 6;
+                                         v.frequency = "125000";
+                                         v.unit = "Bd";
+                                     }},
                       SOperationCase{"SetTypedValue",
                                      [](CE2ePanel& p) {
                                          p.TypeFrequency("12.34567");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,98 @@ TEST(ProfileStoreWriteTest, AWriteThatDoesNotLandReportsFalse) {
     CQtProfileStore store(path);
     EXPECT_FALSE(store.WriteProfileInt("Kolvane", "Port", 2));
     EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 1);
+}
+
+// A path that is no regular file is neither read (a FIFO would block until written to) nor
+// written over; a write that cannot land says why, and changes nothing on disk.
+TEST(ProfileStoreWriteTest, WhereTheFileCannotBeTheWriteSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath("plain"), "x"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.conf")));
+    ASSERT_EQ(mkfifo(dir.filePath("fifo.conf").toLocal8Bit().constData(), 0600), 0);
+    struct Case {
+        const char* path;
+        std::string readProblem;
+        std::string writeError;
+    };
+    const Case cases[] = {
+        {"folder.conf", "it is a folder, not a file", "it is a folder, not a file"},
+        {"fifo.conf", "it is not a regular file", "it is not a regular file"},
+        {"plain/store.conf", "", "its folder cannot be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CQtProfileStore store(dir.filePath(c.path));
+        EXPECT_EQ(store.ReadProblem(), c.readProblem);
+        EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 1);
+        const SProfileInt values[] = {{"Port", 5}, {"SentChar", 66}};
+        EXPECT_FALSE(store.WriteProfileInts("Kolvane", values));
+        EXPECT_EQ(store.WriteError(), c.writeError);
+        EXPECT_EQ(store.GetLocation(), dir.filePath(c.path).toStdString());
+    }
+    EXPECT_EQ(readFile(dir.filePath("plain")), "x");
+    EXPECT_TRUE(QFileInfo(dir.filePath("fifo.conf")).exists());
+    EXPECT_FALSE(QFileInfo(dir.filePath("fifo.conf")).isFile());
+}
+
+// Nothing the user wrote by hand is lost: a file that does not parse gives the defaults and says
+// where; before it is written over, its text is kept beside it, once.
+TEST(ProfileStoreWriteTest, AFileThatDoesNotParseIsCopiedAsideBeforeItIsWrittenOver) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    const QByteArray original = "Note=\"see manual\n[Ports]\nCOM1=/dev/ttyACM0\n";
+    ASSERT_TRUE(writeFile(path, original));
+    CQtProfileStore store(path);
+    EXPECT_NE(store.ReadProblem().find("line 1 "), std::string::npos) << store.ReadProblem();
+    EXPECT_EQ(store.GetProfileString("Ports", "COM1", "none"), "none");
+
+    const SProfileInt values[] = {{"Port", 5}, {"SentChar", 66}};
+    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values)) << store.WriteError();
+    EXPECT_EQ(readFile(path + ".broken"), original);
+    EXPECT_EQ(readFile(path), "[Ports]\nCOM1=/dev/ttyACM0\n\n[Kolvane]\nPort=5\nSentChar=66\n");
+    EXPECT_EQ(store.GetProfileString("Ports", "COM1", "none"), "/dev/ttyACM0");
+
+    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "the file parses now";
+
+    // Broken again, with a copy already there: the next copy is dated, the first one stays.
+    ASSERT_TRUE(writeFile(path, "[Kolvane\n"));
+    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values));
+    EXPECT_EQ(readFile(path + ".broken"), original);
+    const QStringList copies = QDir(dir.path()).entryList({"kolvane.conf.broken-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readFile(dir.filePath(copies.front())), "[Kolvane\n");
+}
+
+// The file is read once for the run, and each write starts from the file as it is then, so
+// that what the user changed there meanwhile stays.
+TEST(ProfileStoreWriteTest, ReadOnceAndWrittenOverWhatIsThereNow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    ASSERT_TRUE(writeFile(path, "[Kolvane]\nPort=3\n"));
+    CQtProfileStore store(path);
+    EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 3);
+    ASSERT_TRUE(writeFile(path, "; by hand\n[Kolvane]\nPort=4\n[Ports]\nCOM2=/dev/ttyACM1\n"));
+    EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 3) << "not read again";
+
+    ASSERT_TRUE(store.WriteProfileInt("Kolvane", "SentChar", 66));
+    EXPECT_EQ(readFile(path),
+              "; by hand\n[Kolvane]\nPort=4\nSentChar=66\n[Ports]\nCOM2=/dev/ttyACM1\n");
+    EXPECT_EQ(store.GetProfileString("Ports", "COM2", ""), "/dev/ttyACM1");
+    EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 4);
+}
+
+// A settings file that is a link stays a link: the file it names is the one written.
+TEST(ProfileStoreWriteTest, ALinkIsFollowed) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.conf");
+    const QString link = dir.filePath("kolvane.conf");
+    ASSERT_TRUE(writeFile(target, "[Kolvane]\nPort=3\n"));
+    ASSERT_TRUE(QFile::link(target, link));
+    CQtProfileStore store(link);
+    ASSERT_TRUE(store.WriteProfileInt("Kolvane", "Port", 6));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(target), "[Kolvane]\nPort=6\n");
 }
 
 }  // namespace

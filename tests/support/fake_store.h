@@ -15,8 +15,16 @@ public:
     }
     bool WriteProfileInt(std::string_view section, std::string_view entry, int nValue) override {
         ++m_nWrites;
+        if (!m_strWriteError.empty()) return false;
         m_ints[Key(section, entry)] = nValue;
         return true;
+    }
+    bool WriteProfileInts(std::string_view section, std::span<const SProfileInt> values) override {
+        ++m_nBatches;
+        bool bAll = true;
+        for (const SProfileInt& v : values)
+            bAll = WriteProfileInt(section, v.entry, v.nValue) && bAll;
+        return bAll;
     }
     std::string GetProfileString(std::string_view section, std::string_view entry,
                                  std::string_view defaultValue) override {
@@ -26,10 +34,19 @@ public:
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::string_view value) override {
         ++m_nWrites;
+        if (!m_strWriteError.empty()) return false;
         m_strings[Key(section, entry)] = std::string(value);
         return true;
     }
+    std::string GetLocation() const override { return m_strLocation; }
+    std::string WriteError() const override { return m_strWriteError; }
+    std::string ReadProblem() override { return m_strReadProblem; }
+
     std::map<Key, int> m_ints;
     std::map<Key, std::string> m_strings;
-    int m_nWrites = 0;
+    int m_nWrites = 0;   // values written, landed or not
+    int m_nBatches = 0;  // calls of WriteProfileInts
+    std::string m_strLocation = "/home/user/.config/Brevkon/kolvane.conf";
+    std::string m_strWriteError;  // not empty: every write fails with this reason
+    std::string m_strReadProblem;
 };

@@ -263,11 +263,11 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
 // period; no record in the wait means it is off, and the off cycle asks from then on.
 TEST_F(PollCycleTest, KeepAliveAsksWhileOnAndAnUnansweredOneMeansOff) {
     StartAnswering();
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20);
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 40), 20);
     m_port.Queue(Record());
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20) << "counted from the last answer";
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 40), 20) << "counted from the last answer";
 
     // A spoilt record is no answer either.
     Bytes spoilt = Record();
@@ -279,7 +279,7 @@ TEST_F(PollCycleTest, KeepAliveAsksWhileOnAndAnUnansweredOneMeansOff) {
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ") << "the tenth tick of the wait";
     EXPECT_FALSE(m_dlg.m_bGeneratorOn);
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 1), 1) << "the off cycle asks at once";
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 1), 1) << "the off cycle asks at once";
     m_port.Queue(Record());
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
@@ -303,7 +303,7 @@ TEST_F(PollCycleTest, KeepAliveFollowsItsSettingAndACommandPutsItOff) {
         port.Queue(Record());
         window.Tick();
         port.TakeWritten();
-        EXPECT_EQ(TicksUntilQuery(window, port, 200), c.nTicks);
+        EXPECT_EQ(ticksUntilQuery(window, port, 200), c.nTicks);
     }
 
     // An acknowledgement wait started in the middle of the period starts it again.
@@ -313,7 +313,7 @@ TEST_F(PollCycleTest, KeepAliveFollowsItsSettingAndACommandPutsItOff) {
     EXPECT_EQ(Written(), (Bytes{0x46, 0x01}));
     m_port.Queue({kAck});
     m_window.Tick();
-    EXPECT_EQ(TicksUntilQuery(m_window, m_port, 40), 20);
+    EXPECT_EQ(ticksUntilQuery(m_window, m_port, 40), 20);
 }
 
 // A record is applied to the whole panel except to a control that the user is in the middle

@@ -109,6 +109,29 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndReopensOnlyALinkThatIsNotReady) 
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 
+// A confirmation is one write of both values; one that does not land is said, naming the
+// file and the reason, and the session goes on with what the user confirmed.
+TEST_F(SetupTest, ASaveThatDoesNotLandIsSaidAndTheNewValuesAreUsed) {
+    Options({"1", "66"});
+    EXPECT_EQ(m_store.m_nBatches, 1) << "one write per confirmation";
+    EXPECT_TRUE(m_window.m_messages.empty());
+
+    m_store.m_strWriteError = "Operation not permitted";
+    m_port.m_stateFor[5] = IPort::kStateReady;
+    Options({"5", "67"});
+    ASSERT_EQ(m_window.m_messages.size(), 1u);
+    EXPECT_EQ(m_window.m_messages[0].text,
+              "The settings could not be saved in /home/user/.config/Brevkon/kolvane.conf: "
+              "Operation not permitted.\nPort 5 and serial character 67 are in use until the "
+              "program ends.");
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
+    EXPECT_EQ(Stored("Port"), 1) << "nothing claimed saved";
+    EXPECT_EQ(m_dlg.m_nPort, 5);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 67);
+    EXPECT_EQ(m_port.m_opens, std::vector<int>{5});
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
+}
+
 TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
     m_port.m_stateFor[12] = IPort::kStateNoPort;
     m_port.m_strReason = "No port configured for COM12.";

@@ -40,6 +40,22 @@ TEST(StartupSettings, StoredValuesOutsideTheDialogsRangesGiveTheDefaults) {
     }
 }
 
+// Stored settings that cannot be used are told once, before the window shows; the defaults
+// stand in for them.
+TEST_F(StartupTest, SettingsThatCannotBeUsedAreToldOnce) {
+    m_store.m_strReadProblem = "line 3 is not a setting";
+    Start();
+    m_window.Tick(30);
+    ASSERT_EQ(m_window.m_messages.size(), 1u);
+    EXPECT_EQ(m_window.m_messages[0].text,
+              "The settings in /home/user/.config/Brevkon/kolvane.conf cannot be used: line 3 is "
+              "not a setting.\nThe defaults are in use.");
+    EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kNone);
+    EXPECT_EQ(m_window.m_messages[0].caption, GetAppName());
+    EXPECT_EQ(m_dlg.m_nPort, 1);
+    EXPECT_EQ(m_store.m_nWrites, 0);
+}
+
 TEST(StartupReady, ReadyExactlyForAReadyLink) {
     for (const IPort::EState nState :
          {IPort::kStateNoPort, IPort::kStateNotConfigured, IPort::kStateReady}) {
