@@ -233,6 +233,14 @@ bool CQtProfileStore::WriteFile(std::string_view section, const Values& values) 
     // A link is followed: what is replaced is the file it names, not the link.
     const QString target = info.isSymLink() ? info.canonicalFilePath() : m_strIniPath;
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) return Fail("its folder cannot be made");
+    if (info.exists()) {
+        // The system's own reason ("Operation not permitted" for an immutable file); opening
+        // for appending changes nothing.
+        QFile probe(target);
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            return Fail(ToStdString(probe.errorString()));
+        }
+    }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return Fail(ToStdString(file.errorString()));
     if (file.write(newText.data(), static_cast<qint64>(newText.size())) !=

@@ -22,6 +22,7 @@ CEmulatorProcess::CEmulatorProcess() : m_strLinkPath(m_dir.filePath("generator")
 
 CEmulatorProcess::~CEmulatorProcess() {
     if (!IsRunning()) return;
+    Continue();  // a stopped process takes its SIGKILL all the same; this only keeps it simple
     m_process.kill();
     m_process.waitForFinished(kWaitMs);
 }
@@ -47,6 +48,14 @@ bool CEmulatorProcess::Terminate() {
     if (!m_process.waitForFinished(kWaitMs)) return false;
     OnStandardError();
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+void CEmulatorProcess::Stop() {
+    if (IsRunning()) ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+}
+
+void CEmulatorProcess::Continue() {
+    if (IsRunning()) ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
 }
 
 void CEmulatorProcess::PressKey(int nKey) {

@@ -24,6 +24,9 @@ public:
     bool Start(const QStringList& options = {});
     // SIGTERM; true when it then ended on its own with status 0.
     bool Terminate();
+    // SIGSTOP and SIGCONT: a generator switched off and on behind an adapter that stays.
+    void Stop();
+    void Continue();
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
     // A memory key of the front panel, 1..8.
     void PressKey(int nKey);

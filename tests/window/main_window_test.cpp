@@ -156,6 +156,31 @@ TEST_F(MainWindowTest, TimerAndAboutEntryReachTheirOperations) {
     EXPECT_EQ(m_modals, (std::vector<std::string>{"About Kolvane", "About Kolvane"}));
 }
 
+// The About box's OK closes it, whatever its fields hold: nothing typed there is used.
+TEST_F(MainWindowTest, AboutBoxClosesOnOk) {
+    StopPolling();
+    std::vector<std::string> boxes;
+    int nAboutResult = -1;
+    SetModalHook([&](QDialog& dialog) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) {
+            boxes.push_back(pBox->text().toStdString());
+            pBox->accept();
+            return;
+        }
+        auto* pAbout = qobject_cast<CQtWindow*>(&dialog);
+        ASSERT_NE(pAbout, nullptr);
+        QWidget* pOk = pAbout->Control(IDOK);
+        ASSERT_NE(pOk, nullptr);
+        QTest::mouseClick(pOk, Qt::LeftButton);
+        nAboutResult = dialog.isVisible() ? -1 : dialog.result();
+        if (dialog.isVisible()) dialog.reject();
+    });
+    QTest::keyClick(&m_window, Qt::Key_F1);
+    EXPECT_EQ(nAboutResult, IDOK);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(m_store.m_nWrites, 0);
+}
+
 TEST_F(MainWindowTest, EnterInTheBoxClicksSetAndKeepsTheWindowOpen) {
     StopPolling();
     Click(res::IDC_WAVE_FIRST);
