@@ -363,7 +363,7 @@ TEST_F(PollCycleTest, RecordLeavesTheControlTheUserIsChanging) {
 // A port that is not there at the start, or that is held, is looked for as a lost one is.
 TEST_F(PollCycleTest, PortNotReadyAtTheStartIsLookedForAgainQuietly) {
     m_port.m_nDefaultState = IPort::kStateNoPort;
-    m_port.m_reason = "/dev/ttyUSB0 is held by another program.";
+    m_port.m_strReason = "/dev/ttyUSB0 is held by another program.";
     Start();
     m_window.Tick(30);
     EXPECT_EQ(m_port.m_opens, (std::vector<int>{1, 1, 1, 1})) << "the start, then once a second";
