@@ -80,7 +80,11 @@ std::vector<SSerialDevice> CSystemDeviceCatalog::PresentDevices() {
     std::vector<SSerialDevice> devices;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SSerialDevice device;
+#ifdef _WIN32
+        device.strPath = info.portName().toStdString();  // "COM3", as the port table names it
+#else
         device.strPath = info.systemLocation().toStdString();
+#endif
         device.strDescription = info.description().toStdString();
         device.strManufacturer = info.manufacturer().toStdString();
         device.strSerialNumber = info.serialNumber().toStdString();
@@ -116,7 +120,11 @@ SDeviceNode CHostSystem::Node(const std::string& path) {
                           .count();
     node.nAgeSeconds = nNow >= info.st_ctime ? static_cast<long>(nNow - info.st_ctime) : 0;
 #else
-    node.bExists = true;  // a COM name: only opening it tells
+    // A COM name is there when the system lists it.
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    node.bExists = std::any_of(ports.begin(), ports.end(), [&](const QSerialPortInfo& info) {
+        return info.portName().compare(QString::fromStdString(path), Qt::CaseInsensitive) == 0;
+    });
 #endif
     return node;
 }
