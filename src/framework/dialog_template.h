@@ -36,8 +36,10 @@ struct SControlTemplate {
     std::string_view text;  // caption; for an icon, empty (see nImage)
     int x, y, cx, cy;       // dialog units
     unsigned flags;
-    std::string_view accessibleName;  // what a screen reader announces
-    int nImage = 0;                   // icon resource of an icon control
+    // What a screen reader announces; a text label is announced by what it shows, and this says
+    // what that is about.
+    std::string_view accessibleName;
+    int nImage = 0;  // icon resource of an icon control
 };
 
 struct SDialogTemplate {

@@ -14,6 +14,9 @@ enum class EEvent {
     kTimer,            // nParam: timer id
     kChanged,          // the user changed the text of an edit box
     kSelChanged,       // the user chose an entry of a combo box
+    kScrolled,         // a slider moved by a key or the wheel
+    kSpin,             // Up, Down, Page Up, Page Down or the wheel on an edit box; lParam: steps,
+                       // up positive, a page ten
 };
 
 struct SNotifyHeader {

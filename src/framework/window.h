@@ -34,6 +34,10 @@ public:
 
     // Keyboard focus to the control with all of its text selected.
     virtual void FocusAndSelect(int nId) = 0;
+    // The caret of an edit box: the number of characters left of it. Setting a text puts it at
+    // the end; setting the caret clears the selection.
+    virtual int GetCaretPos(int nId) const = 0;
+    virtual void SetCaretPos(int nId, int nPos) = 0;
     virtual void SetToolTip(int nId, std::string_view text) = 0;
 
     // A combo box: its entries and the one chosen (-1: none, or a typed text). Its text is what

@@ -37,7 +37,7 @@ constexpr const char* kNotReady = "Not ready!";
 using E = SEventEntry<CGeneratorDlg>;
 using D = CGeneratorDlg;
 
-const std::array<E, 29> kEvents{{
+const std::array<E, 32> kEvents{{
     {EEvent::kSysCommand, 0, &D::OnSysCommand},
     {EEvent::kPaint, 0, &D::OnPaint},
     {EEvent::kQueryDragIcon, 0, &D::OnQueryDragIcon},
@@ -67,6 +67,9 @@ const std::array<E, 29> kEvents{{
     {EEvent::kClicked, 1018, &D::OnMemorySelect},
     {EEvent::kClicked, 1019, &D::OnMemorySelect},
     {EEvent::kClicked, res::IDC_SAVE, &D::OnSave},
+    {EEvent::kScrolled, res::IDC_AMPLITUDE, &D::OnAmplitudeScrolled},
+    {EEvent::kScrolled, res::IDC_OFFSET, &D::OnOffsetScrolled},
+    {EEvent::kSpin, res::IDC_FREQUENCY, &D::OnFrequencyKnob},
 }};
 
 }  // namespace
@@ -143,7 +146,9 @@ bool CGeneratorDlg::OnInitDialog() {
         MessageBox("Timer error!");
         return false;
     }
-    return true;
+    // The focus starts in the box, where Enter is Set; on Exit, Enter would end the program.
+    wnd.FocusAndSelect(res::IDC_FREQUENCY);
+    return false;
 }
 
 // A stored value the setup dialog would refuse counts as absent: it was not set through it.

@@ -6,6 +6,7 @@
 
 #include "framework/dialog.h"
 #include "framework/event_table.h"
+#include "generator/tick_throttle.h"
 
 class IPort;
 class IProfileStore;
@@ -29,6 +30,9 @@ public:
     // record this often, so that "ON  " stays true; 0 in the settings: never.
     static constexpr int kDefaultKeepAliveMs = 2000;
     static constexpr int kMaxKeepAliveMs = 3600000;
+    // The frequency box takes values within these, both included.
+    static constexpr double kMinFrequency = 0.2;
+    static constexpr double kMaxFrequency = 150000.0;
 
     CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup = nullptr);
 
@@ -60,6 +64,12 @@ public:
     void OnMemorySelect();
     void OnAmplitudeReleased(const SNotifyHeader* pHeader, long* pResult);
     void OnOffsetReleased(const SNotifyHeader* pHeader, long* pResult);
+    // A slider moved by a key or the wheel: the steps of its release, at most once a tick.
+    void OnAmplitudeScrolled();
+    void OnOffsetScrolled();
+    // The frequency box as a knob: the digit left of the caret turned by nSteps, committed as Set
+    // commits, at most once a tick.
+    void OnFrequencyKnob(unsigned nUnused, long nSteps);
     void OnSave();
     void OnOptions();
 
@@ -97,6 +107,10 @@ public:
     int m_nKeepAliveTicks = 0;      // 0: no keep-alive
     int m_nIdleTicks = 0;           // idle ticks with the generator on since the last wait
     bool m_bKeepAliveWait = false;  // the record wait is a keep-alive: no record means off
+    CTickThrottle m_amplitudeSteps;
+    CTickThrottle m_offsetSteps;
+    CTickThrottle m_knobSteps;
+    int m_nKnobPower = 0;  // the digit the knob turns, kept under the caret across a commit
 
 private:
     int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
@@ -107,6 +121,9 @@ private:
     void SendCommand(const protocol::SCommand& cmd);
     void ApplyReleasedLevel(std::uint8_t level, std::uint8_t& storedLevel, int nLabelId,
                             const char* text, const protocol::SCommand& cmd);
+    void CommitKnob();
+    void RunHeldBackSteps();
+    void Poll();
     void CollectRecord(int nCount);
     void IdleOnTick(int nCount);
     void ApplyRecord();

@@ -13,6 +13,12 @@ constexpr const char* kGeneratorOff = "OFF ";
 }  // namespace
 
 void CGeneratorDlg::OnTimer(unsigned) {
+    Poll();
+    // After the tick's read, so that the acknowledgement of what goes out now is read next tick.
+    RunHeldBackSteps();
+}
+
+void CGeneratorDlg::Poll() {
     if (!WatchLink()) return;
     if (m_nWaitTicks == 0 && !m_bGeneratorOn) {
         RequestStatus();

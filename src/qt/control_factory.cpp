@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 #include <algorithm>
 
 #include "framework/dialog_template.h"
@@ -22,9 +23,28 @@ namespace {
 using namespace ctlflag;
 
 constexpr int kWrapLabelHeight = 16;  // dialog units: two lines of the dialog font
+// A push button that shows the keyboard focus with a frame of its own. Some styles mark the
+// focused button only as they mark the default button, so the default button's focus went unseen.
+class CPushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override {
+        QPushButton::paintEvent(pEvent);
+        if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+        QStyleOptionButton button;
+        initStyleOption(&button);
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(button);
+        focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+        QStylePainter painter(this);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+};
 
 QWidget* createButton(const SControlTemplate& c, QWidget* pParent) {
-    auto* pButton = new QPushButton(ToQString(c.text), pParent);
+    auto* pButton = new CPushButton(ToQString(c.text), pParent);
     pButton->setDefault(c.kind == EControlKind::kDefPushButton);
     return pButton;
 }
@@ -42,9 +62,7 @@ QWidget* createGroupBox(const SControlTemplate& c, QWidget* pParent) {
 }
 
 QWidget* createRadio(const SControlTemplate& c, QWidget* pParent) {
-    auto* pRadio = new QRadioButton(ToQString(c.text), pParent);
-    pRadio->setAutoExclusive(false);
-    return pRadio;
+    return new QRadioButton(ToQString(c.text), pParent);
 }
 
 QWidget* createEdit(const SControlTemplate& c, QWidget* pParent) {
@@ -154,12 +172,22 @@ QWidget* CreateControl(const SControlTemplate& c, QWidget* pParent) {
     QWidget* pWidget = createWidget(c, pParent);
     if (!pWidget) return nullptr;
     pWidget->setFocusPolicy(focusPolicyOf(c));
-    pWidget->setAccessibleName(ToQString(c.accessibleName));
+    // A text label is announced by what it shows; the template's name says what that is about.
+    if (c.kind == EControlKind::kLabel) {
+        if (c.accessibleName != c.text)
+            pWidget->setAccessibleDescription(ToQString(c.accessibleName));
+    } else {
+        pWidget->setAccessibleName(ToQString(c.accessibleName));
+    }
     return pWidget;
 }
 
 void PlaceControl(QWidget& widget, const SControlTemplate& c, const CDialogUnits& units) {
-    const QRect cell = units.ToPixels(c.x, c.y, c.cx, c.cy);
+    QRect cell = units.ToPixels(c.x, c.y, c.cx, c.cy);
+    // A control inside another (a radio in its group box) is placed in that one's coordinates.
+    const QWidget* pParent = widget.parentWidget();
+    if (pParent && !pParent->isWindow())
+        cell.translate(-pParent->mapTo(pParent->window(), QPoint()));
     auto* pIcon = c.kind == EControlKind::kIcon ? qobject_cast<QLabel*>(&widget) : nullptr;
     if (pIcon) return placeIcon(*pIcon, c, cell);
     widget.setGeometry(cell);

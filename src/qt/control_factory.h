@@ -7,6 +7,8 @@ class QWidget;
 struct SControlTemplate;
 
 // The widget for one control of a template, with its text, accessible name and focus policy.
+// A radio comes exclusive among its siblings; a text label keeps what it shows as its accessible
+// name, and the template's name becomes its description.
 // Returns nullptr for a kind it does not know.
 QWidget* CreateControl(const SControlTemplate& control, QWidget* pParent);
 // Places and sizes the widget in pixels from the control's dialog units.

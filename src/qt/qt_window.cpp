@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "framework/dialog.h"
 #include "framework/dialog_template.h"
+#include "framework/text_wrap.h"
 #include "qt/control_factory.h"
 #include "qt/icon_resource.h"
 #include "qt/modal_run.h"
@@ -24,6 +26,21 @@
 namespace {
 
 constexpr double kQuartersPerChar = 4.0;  // horizontal dialog units per average character
+constexpr long kPageSteps = 10;           // Page Up and Page Down turn a knob ten steps
+constexpr std::size_t kToolTipColumns = 80;
+constexpr std::size_t kToolTipLines = 20;
+
+bool isPlainKey(const QKeyEvent& key) {
+    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Unlike a click, this leaves the rest of the group alone, so that a group may be cleared.
+void setCheckedAlone(QAbstractButton& button, bool bChecked) {
+    const bool bExclusive = button.autoExclusive();
+    button.setAutoExclusive(false);
+    button.setChecked(bChecked);
+    button.setAutoExclusive(bExclusive);
+}
 
 Qt::WindowFlags windowFlagsOf(const SDialogTemplate& tmpl) {
     Qt::WindowFlags flags = tmpl.bAppWindow ? Qt::Window : Qt::Dialog;
@@ -60,13 +77,31 @@ CQtWindow::~CQtWindow() {
 
 void CQtWindow::BuildControls() {
     for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
-        QWidget* pWidget = CreateControl(c, this);
+        QWidget* pParent = ParentFor(c);
+        QWidget* pWidget = CreateControl(c, pParent);
         if (!pWidget) continue;
         m_widgets.emplace_back(&c, pWidget);
+        // Exclusive among its siblings only where its group box holds its group alone.
+        auto* pRadio = c.kind == EControlKind::kRadioButton
+                           ? qobject_cast<QAbstractButton*>(pWidget)
+                           : nullptr;
+        if (pRadio && pParent == this) pRadio->setAutoExclusive(false);
         if (c.nId == kNoControlId) continue;
         m_controls.emplace(c.nId, pWidget);
         ConnectControl(c.nId, *pWidget);
+        if (pRadio || qobject_cast<QLineEdit*>(pWidget)) pWidget->installEventFilter(this);
     }
+}
+
+// A radio lives in the group box that frames its group, so that assistive technology finds it
+// there and names the group with it; everything else is a child of the window.
+QWidget* CQtWindow::ParentFor(const SControlTemplate& c) {
+    const SControlTemplate* pBox =
+        c.kind == EControlKind::kRadioButton ? m_radioGroups.BoxOf(c.nId) : nullptr;
+    for (const auto& [pControl, pWidget] : m_widgets) {
+        if (pControl == pBox) return pWidget;
+    }
+    return this;
 }
 
 // The template was laid out for a narrower font than most platform fonts: where a text would be
@@ -96,6 +131,9 @@ void CQtWindow::ConnectControl(int nId, QWidget& widget) {
     }
     if (auto* pTrackbar = qobject_cast<CTrackbar*>(&widget)) {
         connect(pTrackbar, &CTrackbar::released, this, [this, nId] { OnSliderReleased(nId); });
+        connect(pTrackbar, &CTrackbar::scrolled, this, [this, nId] {
+            Route(SEvent{EEvent::kScrolled, nId});
+        });
         return;
     }
     auto* pButton = qobject_cast<QAbstractButton*>(&widget);
@@ -103,6 +141,119 @@ void CQtWindow::ConnectControl(int nId, QWidget& widget) {
     const bool bRadio = !m_radioGroups.GroupOf(nId).empty();
     connect(pButton, &QAbstractButton::clicked, this,
             [this, nId, bRadio] { bRadio ? OnRadioClicked(nId) : OnButtonClicked(nId); });
+}
+
+// Tab walks the template's tab stops and its radio groups in template order; a group is one
+// stop, which takes the focus on its checked radio, or on its first when none is checked.
+bool CQtWindow::focusNextPrevChild(bool bNext) {
+    std::vector<int> stops;
+    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
+        const std::span<const int> group = m_radioGroups.GroupOf(c.nId);
+        const bool bStop = group.empty() ? (c.flags & ctlflag::kTabStop) != 0 : group[0] == c.nId;
+        const QWidget* pTarget = bStop ? TabTarget(c.nId) : nullptr;
+        if (pTarget && pTarget->isEnabled() && pTarget->isVisibleTo(this)) stops.push_back(c.nId);
+    }
+    if (stops.empty()) return false;
+    const auto it = std::find(stops.begin(), stops.end(), TabStopOf(focusWidget()));
+    const std::size_t nCount = stops.size();
+    std::size_t nNext = bNext ? 0 : nCount - 1;
+    if (it != stops.end()) {
+        const std::size_t nAt = static_cast<std::size_t>(it - stops.begin());
+        nNext = bNext ? (nAt + 1) % nCount : (nAt + nCount - 1) % nCount;
+    }
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget* pTarget = TabTarget(stops[nNext]);
+    pTarget->setFocus(bNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // An edit box reached by Tab holds its text selected, to be typed over, active window or not.
+    if (auto* pEdit = qobject_cast<QLineEdit*>(pTarget)) pEdit->selectAll();
+    auto* pCombo = qobject_cast<QComboBox*>(pTarget);
+    if (pCombo && pCombo->lineEdit()) pCombo->lineEdit()->selectAll();
+    return true;
+}
+
+// The widget that takes the focus for the tab stop of control nId.
+QWidget* CQtWindow::TabTarget(int nId) const {
+    const std::span<const int> group = m_radioGroups.GroupOf(nId);
+    if (group.empty()) return Control(nId);
+    for (const int nMember : group) {
+        if (GetCheck(nMember)) return Control(nMember);
+    }
+    return Control(group[0]);
+}
+
+// The tab stop that stands for a widget: the id of the control it is or belongs to (the edit
+// line of a combo box), or for a radio the first of its group.
+int CQtWindow::TabStopOf(const QWidget* pWidget) const {
+    int nId = kNoControlId;
+    for (const QWidget* p = pWidget; p && p != this && nId == kNoControlId; p = p->parentWidget()) {
+        nId = IdOf(p);
+    }
+    const std::span<const int> group = m_radioGroups.GroupOf(nId);
+    return group.empty() ? nId : group[0];
+}
+
+int CQtWindow::IdOf(const QObject* pObject) const {
+    for (const auto& [nId, pWidget] : m_controls) {
+        if (pWidget == pObject) return nId;
+    }
+    return kNoControlId;
+}
+
+bool CQtWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    const int nId = IdOf(pWatched);
+    const bool bRadio = !m_radioGroups.GroupOf(nId).empty();
+    if (pEvent->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*pEvent);
+        if (!isPlainKey(key)) return false;
+        if (bRadio) return MoveInGroup(nId, key.key());
+        switch (key.key()) {
+            case Qt::Key_Up:
+                return Spin(nId, 1);
+            case Qt::Key_Down:
+                return Spin(nId, -1);
+            case Qt::Key_PageUp:
+                return Spin(nId, kPageSteps);
+            case Qt::Key_PageDown:
+                return Spin(nId, -kPageSteps);
+            default:
+                return false;
+        }
+    }
+    if (pEvent->type() == QEvent::Wheel && !bRadio) {
+        const auto& wheel = static_cast<const QWheelEvent&>(*pEvent);
+        m_nWheelRest += wheel.angleDelta().y();
+        const int nSteps = m_nWheelRest / QWheelEvent::DefaultDeltasPerStep;
+        m_nWheelRest -= nSteps * QWheelEvent::DefaultDeltasPerStep;
+        if (nSteps != 0) Spin(nId, nSteps);
+        return true;
+    }
+    return false;
+}
+
+// The arrow keys move within a radio group in template order, wrapping, and click the radio
+// they land on, as the dialogs of the template's system do.
+bool CQtWindow::MoveInGroup(int nId, int nKey) {
+    int nDelta = 0;
+    if (nKey == Qt::Key_Up || nKey == Qt::Key_Left) nDelta = -1;
+    if (nKey == Qt::Key_Down || nKey == Qt::Key_Right) nDelta = 1;
+    if (nDelta == 0) return false;
+    const std::size_t nSize = m_radioGroups.GroupOf(nId).size();
+    int nNext = nId;
+    QAbstractButton* pNext = nullptr;
+    for (std::size_t i = 0; i < nSize && !pNext; ++i) {
+        nNext = m_radioGroups.Neighbour(nNext, nDelta);
+        pNext = ControlAs<QAbstractButton>(nNext);
+        if (pNext && !(pNext->isEnabled() && pNext->isVisibleTo(this))) pNext = nullptr;
+    }
+    if (!pNext || nNext == nId) return true;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    pNext->setFocus(nDelta > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    pNext->click();
+    return true;
+}
+
+bool CQtWindow::Spin(int nId, long nSteps) {
+    return Route(SEvent{EEvent::kSpin, nId, 0, nSteps});
 }
 
 // Tab walks the tab stops in template order; the rest only take the focus by a click.
@@ -125,9 +276,11 @@ void CQtWindow::FocusFirstTabStop() {
     }
 }
 
+// The window opens for the keyboard: where the focus is shows from the start.
 bool CQtWindow::Start() {
     m_bEnded = false;
     m_dialog.AttachWindow(this);
+    setAttribute(Qt::WA_KeyboardFocusChange);
     const bool bDefaultFocus = m_dialog.OnInitDialog();
     if (bDefaultFocus) FocusFirstTabStop();
     return bDefaultFocus;
@@ -155,8 +308,8 @@ T* CQtWindow::ControlAs(int nId) const {
 
 // ---- events into the dialog
 
-void CQtWindow::Route(const SEvent& e) {
-    m_dialog.OnEvent(e);
+bool CQtWindow::Route(const SEvent& e) {
+    return m_dialog.OnEvent(e);
 }
 
 // IDOK and IDCANCEL are the dialog's own OK and cancel handling, not entries of its table.
@@ -169,7 +322,9 @@ void CQtWindow::OnButtonClicked(int nId) {
 // A click selects the radio alone in its group (clicking a selected one keeps it selected).
 void CQtWindow::OnRadioClicked(int nId) {
     for (const int nMember : m_radioGroups.GroupOf(nId)) {
-        if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) pRadio->setChecked(nMember == nId);
+        if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) {
+            setCheckedAlone(*pRadio, nMember == nId);
+        }
     }
     Route(SEvent{EEvent::kClicked, nId});
 }
@@ -258,7 +413,7 @@ bool CQtWindow::GetCheck(int nId) const {
 // cleared entirely.
 void CQtWindow::SetCheck(int nId, bool bChecked) {
     auto* pButton = ControlAs<QAbstractButton>(nId);
-    if (pButton && pButton->isCheckable()) pButton->setChecked(bChecked);
+    if (pButton && pButton->isCheckable()) setCheckedAlone(*pButton, bChecked);
 }
 
 int CQtWindow::GetSliderPos(int nId) const {
@@ -293,8 +448,20 @@ void CQtWindow::FocusAndSelect(int nId) {
     if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) pEdit->selectAll();
 }
 
+int CQtWindow::GetCaretPos(int nId) const {
+    const auto* pEdit = ControlAs<QLineEdit>(nId);
+    return pEdit ? pEdit->cursorPosition() : 0;
+}
+
+void CQtWindow::SetCaretPos(int nId, int nPos) {
+    if (auto* pEdit = ControlAs<QLineEdit>(nId)) pEdit->setCursorPosition(nPos);
+}
+
+// A reason may name a path of any length; wrapped, the tip stays on the screen.
 void CQtWindow::SetToolTip(int nId, std::string_view text) {
-    if (QWidget* pWidget = Control(nId)) pWidget->setToolTip(ToQString(text));
+    if (QWidget* pWidget = Control(nId)) {
+        pWidget->setToolTip(ToQString(WrapText(text, kToolTipColumns, kToolTipLines)));
+    }
 }
 
 // The list changes without a signal to the dialog: only the user's choice is an event.

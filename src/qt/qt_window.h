@@ -56,6 +56,8 @@ public:
     void SetSliderTickFreq(int nId, int nFreq) override;
     bool IsBeingChanged(int nId) const override;
     void FocusAndSelect(int nId) override;
+    int GetCaretPos(int nId) const override;
+    void SetCaretPos(int nId, int nPos) override;
     void SetToolTip(int nId, std::string_view text) override;
     void SetComboItems(int nId, const std::vector<std::string>& items) override;
     int GetComboSelection(int nId) const override;
@@ -74,6 +76,8 @@ public slots:
     void reject() override;
 
 protected:
+    bool focusNextPrevChild(bool bNext) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
@@ -83,15 +87,21 @@ protected:
 
 private:
     void BuildControls();
+    QWidget* ParentFor(const SControlTemplate& c);
     void FitUnitsToTexts();
     void ConnectControl(int nId, QWidget& widget);
     void SetTabOrder();
     void FocusFirstTabStop();
+    QWidget* TabTarget(int nId) const;
+    int TabStopOf(const QWidget* pWidget) const;
+    bool MoveInGroup(int nId, int nKey);
+    bool Spin(int nId, long nSteps);
+    int IdOf(const QObject* pObject) const;
     void OnButtonClicked(int nId);
     void OnRadioClicked(int nId);
     void OnSliderReleased(int nId);
     void OnTimerTick(unsigned nId);
-    void Route(const SEvent& e);
+    bool Route(const SEvent& e);
     template <class T>
     T* ControlAs(int nId) const;
 
@@ -103,4 +113,5 @@ private:
     std::map<int, QWidget*> m_controls;  // the same children, by control id
     CWindowTimers* m_pTimers;            // a child of this window
     bool m_bEnded = false;
+    int m_nWheelRest = 0;  // wheel turn over an edit box short of a whole step
 };

@@ -1,9 +1,11 @@
 #include "qt/trackbar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,19 @@ QRect CTrackbar::HandleRect() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+void CTrackbar::keyPressEvent(QKeyEvent* pEvent) {
+    const int nBefore = value();
+    QSlider::keyPressEvent(pEvent);
+    if (value() != nBefore) emit scrolled();
+}
+
+// While the mouse holds the thumb, its release reports the position.
+void CTrackbar::wheelEvent(QWheelEvent* pEvent) {
+    const int nBefore = value();
+    QSlider::wheelEvent(pEvent);
+    if (value() != nBefore && !m_bCaptured) emit scrolled();
 }
 
 void CTrackbar::mousePressEvent(QMouseEvent* pEvent) {

@@ -4,7 +4,8 @@
 
 // A slider in the manner of a trackbar: upright, the lowest position is at the top and the arrow
 // and page keys move the thumb the way they point; released() comes after every mouse press and
-// release on it, on the thumb or the groove alike. Keyboard and wheel moves do not report.
+// release on it, on the thumb or the groove alike, scrolled() after every move by a key or the
+// wheel, once the thumb is at its new place.
 class CTrackbar : public QSlider {
     Q_OBJECT
 public:
@@ -19,8 +20,11 @@ public:
 
 signals:
     void released();
+    void scrolled();
 
 protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
 

@@ -24,6 +24,8 @@ std::vector<SEventEntry<D>> buildTable() {
         {EEvent::kTimer, 0, &D::OnTimer},
         {EEvent::kReleasedCapture, res::IDC_AMPLITUDE, &D::OnReleased},
         {EEvent::kReleasedCapture, res::IDC_OFFSET, &D::OnReleased},
+        {EEvent::kScrolled, res::IDC_AMPLITUDE, &D::OnScrolled},
+        {EEvent::kSpin, res::IDC_FREQUENCY, &D::OnSpin},
     };
     for (int nId = kFirstRadio; nId <= kLastRadio; ++nId) {
         table.push_back({EEvent::kClicked, nId, &D::OnClicked});
@@ -81,6 +83,14 @@ void CRecordingDialog::OnReleased(const SNotifyHeader* pHeader, long* pResult) {
     m_releases.push_back(pHeader->nIdFrom);
     m_releasePos.push_back(Wnd().GetSliderPos(pHeader->nIdFrom));
     *pResult = 0;
+}
+
+void CRecordingDialog::OnScrolled() {
+    m_scrollPos.push_back(Wnd().GetSliderPos(res::IDC_AMPLITUDE));
+}
+
+void CRecordingDialog::OnSpin(unsigned, long nSteps) {
+    m_spins.push_back(nSteps);
 }
 
 void CRecordingDialog::OnTimer(unsigned nId) {

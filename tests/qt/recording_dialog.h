@@ -26,6 +26,8 @@ public:
     // Handlers of the table.
     void OnClicked();
     void OnReleased(const SNotifyHeader* pHeader, long* pResult);
+    void OnScrolled();
+    void OnSpin(unsigned nUnused, long nSteps);
     void OnTimer(unsigned nId);
     void OnSysCommand(unsigned nId, long lParam);
     void OnPaint() { ++m_nPaints; }
@@ -41,6 +43,8 @@ public:
     std::vector<int> m_clicks;         // control ids, in order
     std::vector<int> m_releases;       // control ids, in order
     std::vector<int> m_releasePos;     // the slider's position at each release
+    std::vector<int> m_scrollPos;      // the amplitude slider's position at each key or wheel move
+    std::vector<long> m_spins;         // steps of each spin in the frequency box
     std::vector<unsigned> m_timerIds;  // one per tick
     std::vector<unsigned> m_sysCommands;
     int m_nPaints = 0;

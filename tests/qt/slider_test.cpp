@@ -1,5 +1,6 @@
 #include <QMouseEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "qt/trackbar.h"
 #include "res/resource.h"
@@ -73,15 +74,17 @@ TEST_F(SliderTest, AnotherButtonDoesNotReport) {
     EXPECT_TRUE(m_dialog.m_releases.empty());
 }
 
-// The keys move the thumb the way they point and never report.
-TEST_F(SliderTest, KeysMoveTheThumbWithoutAReport) {
+// The keys move the thumb the way they point and report each move, once the thumb is there;
+// a key that moves nothing reports nothing. None of it is a release.
+TEST_F(SliderTest, KeysMoveTheThumbAndReportEachMove) {
     struct SKey {
         Qt::Key key;
         int nPos;
     };
-    const std::vector<SKey> keys{{Qt::Key_Down, 101},           {Qt::Key_Up, 100},
-                                 {Qt::Key_PageUp, 100 - kPage}, {Qt::Key_PageDown, 100},
-                                 {Qt::Key_End, kMax},           {Qt::Key_Home, 0}};
+    const std::vector<SKey> keys{
+        {Qt::Key_Down, 101},     {Qt::Key_Up, 100},   {Qt::Key_PageUp, 100 - kPage},
+        {Qt::Key_PageDown, 100}, {Qt::Key_End, kMax}, {Qt::Key_Home, 0},
+        {Qt::Key_Home, 0}};
     SetPos(100);
     m_pSlider->setFocus();
     for (const SKey& k : keys) {
@@ -89,7 +92,29 @@ TEST_F(SliderTest, KeysMoveTheThumbWithoutAReport) {
         QTest::keyClick(m_pSlider, k.key);
         EXPECT_EQ(Pos(), k.nPos);
     }
+    EXPECT_EQ(m_dialog.m_scrollPos, (std::vector<int>{101, 100, 100 - kPage, 100, kMax, 0}));
     EXPECT_TRUE(m_dialog.m_releases.empty());
+}
+
+// A wheel turn reports like a key; while the mouse holds the thumb, only its release reports.
+TEST_F(SliderTest, WheelReportsUnlessTheMouseHoldsTheThumb) {
+    SetPos(100);
+    const auto turn = [&](Qt::MouseButtons buttons) {
+        const QPoint at = Handle();
+        QWheelEvent wheel(at, m_pSlider->mapToGlobal(at), QPoint(), QPoint(0, -120), buttons,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(m_pSlider, &wheel);
+    };
+    turn(Qt::NoButton);
+    ASSERT_EQ(m_dialog.m_scrollPos.size(), 1u);
+    EXPECT_NE(m_dialog.m_scrollPos[0], 100);
+    EXPECT_EQ(m_dialog.m_scrollPos[0], Pos());
+
+    QTest::mousePress(m_pSlider, Qt::LeftButton, {}, Handle());
+    turn(Qt::LeftButton);
+    QTest::mouseRelease(m_pSlider, Qt::LeftButton, {}, Handle());
+    EXPECT_EQ(m_dialog.m_scrollPos.size(), 1u);
+    EXPECT_EQ(m_dialog.m_releasePos, std::vector<int>{Pos()});
 }
 
 TEST_F(SliderTest, PositionIsKeptWithinTheRange) {

@@ -55,7 +55,8 @@ protected:
 };
 
 // Every control with an id is there, of its kind, with its template text and accessible name,
-// placed and sized by the dialog-unit conversion of the window's font.
+// placed and sized by the dialog-unit conversion of the window's font. A text label is named by
+// what it shows, with the template's name as its description.
 TEST_P(WindowBuildTest, EveryControlOfTheTemplateIsBuiltInDialogUnits) {
     CRecordingDialog dialog(Template());
     CQtWindow window(dialog);
@@ -71,8 +72,15 @@ TEST_P(WindowBuildTest, EveryControlOfTheTemplateIsBuiltInDialogUnits) {
         const QWidget* pWidget = window.Control(c.nId);
         EXPECT_TRUE(hasKind(pWidget, c.kind));
         EXPECT_EQ(window.GetText(c.nId), std::string(c.text));
-        EXPECT_EQ(pWidget->accessibleName(), ToQString(c.accessibleName));
-        EXPECT_EQ(pWidget->geometry(), units.ToPixels(c.x, c.y, c.cx, c.cy));
+        if (c.kind == EControlKind::kLabel) {
+            EXPECT_EQ(pWidget->accessibleName(), QString());
+            EXPECT_EQ(pWidget->accessibleDescription(),
+                      c.accessibleName == c.text ? QString() : ToQString(c.accessibleName));
+        } else {
+            EXPECT_EQ(pWidget->accessibleName(), ToQString(c.accessibleName));
+        }
+        const QRect inWindow(pWidget->mapTo(&window, QPoint()), pWidget->size());
+        EXPECT_EQ(inWindow, units.ToPixels(c.x, c.y, c.cx, c.cy));
     }
     EXPECT_FALSE(window.HasControl(kNoControlId));
     EXPECT_EQ(window.windowTitle(), ToQString(Template().caption));
@@ -162,29 +170,40 @@ TEST(WindowLayoutTest, SetIconGivesTheWindowTheIconInSeveralSizes) {
     EXPECT_FALSE(window.windowIcon().isNull());
 }
 
-// Tab walks the tab stops in template order and wraps; radios and labels are not on the way.
+// Tab walks the tab stops in template order and wraps, each radio group one stop on its checked
+// radio (on its first when none is checked); labels are not on the way. Shift+Tab walks back.
 TEST(WindowFocusTest, TabFollowsTheTemplatesTabStops) {
     struct SOrder {
         int nTemplate;
+        std::vector<int> checked;
         std::vector<int> ids;
     };
+    using namespace res;
     const std::vector<SOrder> orders{
-        {res::IDD_GENERATOR_DIALOG,
-         {res::IDC_EXIT, res::IDC_FREQUENCY, res::IDC_SET, res::IDC_AMPLITUDE, res::IDC_OFFSET,
-          res::IDC_SAVE, res::IDC_OPTIONS, res::IDC_EXIT}},
-        {res::IDD_ABOUTBOX,
-         {res::IDOK_BUTTON, res::IDC_SETUP_PORT, res::IDC_SETUP_SERIAL_CHAR, res::IDOK_BUTTON}},
+        {IDD_GENERATOR_DIALOG,
+         {},
+         {IDC_EXIT, IDC_WAVE_FIRST, IDC_FILTER_FIRST, IDC_MEMORY_FIRST, IDC_FREQUENCY, IDC_SET,
+          IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE, IDC_OPTIONS, IDC_EXIT}},
+        {IDD_GENERATOR_DIALOG,
+         {1004, 1011, 1017},
+         {IDC_EXIT, 1004, 1011, 1017, IDC_FREQUENCY, IDC_SET, IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE,
+          IDC_OPTIONS, IDC_EXIT}},
+        {IDD_ABOUTBOX, {}, {IDOK_BUTTON, IDC_SETUP_PORT, IDC_SETUP_SERIAL_CHAR, IDOK_BUTTON}},
     };
     for (const SOrder& order : orders) {
         CRecordingDialog dialog(*res::FindDialogTemplate(order.nTemplate));
         CQtWindow window(dialog);
         ASSERT_TRUE(window.Start());
         ASSERT_TRUE(ShowActive(window));
-        for (const int nId : order.ids) {
+        for (const int nId : order.checked) window.SetCheck(nId, true);
+        const std::size_t nLast = order.ids.size() - 1;
+        for (std::size_t i = 0; i <= 2 * nLast; ++i) {
+            const int nId = order.ids[i <= nLast ? i : 2 * nLast - i];
             SCOPED_TRACE(nId);
             EXPECT_EQ(QApplication::focusWidget(), window.Control(nId));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), i < nLast ? Qt::Key_Tab : Qt::Key_Backtab);
         }
+        EXPECT_TRUE(dialog.m_clicks.empty()) << "Tab checks nothing";
     }
 }
 

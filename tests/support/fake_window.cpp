@@ -28,6 +28,12 @@ const CFakeWindow::SControl& CFakeWindow::Control(int nId) const {
     return it->second;
 }
 
+void CFakeWindow::SetText(int nId, std::string_view text) {
+    SControl& c = Control(nId);
+    c.text = text;
+    c.nCaret = static_cast<int>(c.text.size());
+}
+
 std::string CFakeWindow::GetText(int nId) const {
     return Control(nId).text;
 }
@@ -100,6 +106,16 @@ void CFakeWindow::ReleaseSlider(int nId, int nPos) {
     long result = -1;
     const SNotifyHeader header{nId, EEvent::kReleasedCapture};
     m_pDialog->OnEvent(SEvent{EEvent::kReleasedCapture, nId, 0, 0, &header, &result});
+}
+
+void CFakeWindow::ScrollSlider(int nId, int nPos) {
+    Control(nId).nPos = nPos;
+    m_pDialog->OnEvent(SEvent{EEvent::kScrolled, nId});
+}
+
+void CFakeWindow::Spin(int nId, int nCaret, long nSteps) {
+    Control(nId).nCaret = nCaret;
+    m_pDialog->OnEvent(SEvent{EEvent::kSpin, nId, 0, nSteps});
 }
 
 void CFakeWindow::Tick(int nTicks) {

@@ -21,6 +21,7 @@ public:
         std::string toolTip;
         std::vector<std::string> items;  // of a combo box
         int nSelection = -1;
+        int nCaret = 0;
     };
     struct SMessage {
         std::string text, caption;
@@ -35,7 +36,7 @@ public:
     bool Start(CDialog& dialog);
 
     // The user's side.
-    void Type(int nId, std::string text) { Control(nId).text = std::move(text); }
+    void Type(int nId, std::string text) { SetText(nId, text); }
     // Types as a user does: the dialog hears of every change.
     void TypeLive(int nId, std::string text);
     // Chooses entry nIndex of a combo box.
@@ -43,12 +44,15 @@ public:
     void ClickRadio(int nId);  // selects it alone in its group, then routes the click
     void Click(int nId);       // routes a button click (IDOK / IDCANCEL as the base does)
     void ReleaseSlider(int nId, int nPos);
+    void ScrollSlider(int nId, int nPos);  // a key or the wheel moved it
+    // Up, Down, the page keys or the wheel in an edit box, with the caret at nCaret.
+    void Spin(int nId, int nCaret, long nSteps);
     void Tick(int nTicks = 1);
 
     // IWindow.
     bool HasControl(int nId) const override { return m_controls.count(nId) != 0; }
     std::string GetText(int nId) const override;
-    void SetText(int nId, std::string_view text) override { Control(nId).text = text; }
+    void SetText(int nId, std::string_view text) override;
     bool GetCheck(int nId) const override;
     void SetCheck(int nId, bool bChecked) override { Control(nId).bChecked = bChecked; }
     int GetSliderPos(int nId) const override;
@@ -57,6 +61,8 @@ public:
     void SetSliderTickFreq(int nId, int nFreq) override { Control(nId).nTickFreq = nFreq; }
     bool IsBeingChanged(int nId) const override { return m_changing.count(nId) != 0; }
     void FocusAndSelect(int nId) override;
+    int GetCaretPos(int nId) const override { return Control(nId).nCaret; }
+    void SetCaretPos(int nId, int nPos) override { Control(nId).nCaret = nPos; }
     void SetToolTip(int nId, std::string_view text) override { Control(nId).toolTip = text; }
     void SetComboItems(int nId, const std::vector<std::string>& items) override;
     int GetComboSelection(int nId) const override { return Control(nId).nSelection; }

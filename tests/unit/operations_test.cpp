@@ -310,6 +310,16 @@ TEST_F(EventTableTest, EachControlOnTheWindowRunsItsOperation) {
     Acknowledge();
     m_window.ReleaseSlider(res::IDC_OFFSET, 128);
     EXPECT_EQ(Sent(2), (Bytes{0x4F, 128}));
+    Acknowledge();
+    // The keys and the wheel: the sliders moved without the mouse, the box turned as a knob.
+    m_window.ScrollSlider(res::IDC_AMPLITUDE, 10);
+    EXPECT_EQ(Sent(2), (Bytes{0x56, 245}));
+    Acknowledge();
+    m_window.ScrollSlider(res::IDC_OFFSET, 20);
+    EXPECT_EQ(Sent(2), (Bytes{0x4F, 20}));
+    Acknowledge();
+    m_window.Spin(res::IDC_FREQUENCY, 1, 1);
+    EXPECT_EQ(Sent(1), Bytes{0x53});
 
     m_window.Click(res::IDC_OPTIONS);
     EXPECT_EQ(m_setup.m_nRuns, 1);
@@ -336,6 +346,8 @@ TEST_F(OperationsTest, WindowEntriesAreTakenAndNothingElseIsBound) {
     EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kClicked, IDOK})) << "Exit is the base's OK";
     EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kClicked, res::IDC_FREQUENCY}));
     EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kReleasedCapture, res::IDC_SAVE}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kScrolled, res::IDC_SAVE}));
+    EXPECT_FALSE(m_dlg.OnEvent(SEvent{EEvent::kSpin, res::IDC_SET, 0, 1}));
 }
 
 }  // namespace

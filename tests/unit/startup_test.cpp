@@ -9,7 +9,9 @@ using StartupTest = PanelTest;
 
 TEST_F(StartupTest, FirstRunUsesThePortAndCharacterDefaultsAndStoresNothing) {
     Start();
-    EXPECT_TRUE(m_bInit);
+    EXPECT_FALSE(m_bInit) << "the panel puts the focus itself";
+    EXPECT_EQ(m_window.m_nFocus, res::IDC_FREQUENCY) << "where Enter is Set, not Exit";
+    EXPECT_TRUE(m_window.m_bSelected);
     EXPECT_EQ(m_dlg.m_nPort, 1);
     EXPECT_EQ(m_dlg.m_nSerialChar, 65);
     EXPECT_EQ(m_port.m_opens, std::vector<int>{1});

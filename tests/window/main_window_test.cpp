@@ -77,7 +77,86 @@ TEST_F(MainWindowTest, BeforeTheFirstRecordNoRadioIsSelected) {
     EXPECT_EQ(m_dlg.m_nWave, -1);
     EXPECT_EQ(m_dlg.m_nFilter, -1);
     EXPECT_EQ(m_dlg.m_nMemory, -1);
-    EXPECT_EQ(QApplication::focusWidget(), m_window.Control(IDOK)) << "the window opens on Exit";
+}
+
+// From the start, Tab visits every control once in template order and comes back to the box.
+TEST_F(MainWindowTest, TabCyclesOnceThroughEveryControl) {
+    StopPolling();
+    using namespace res;
+    const std::vector<int> order{IDC_SET,          IDC_AMPLITUDE, IDC_OFFSET,     IDC_SAVE,
+                                 IDC_OPTIONS,      IDC_EXIT,      IDC_WAVE_FIRST, IDC_FILTER_FIRST,
+                                 IDC_MEMORY_FIRST, IDC_FREQUENCY};
+    for (const int nId : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), m_window.Control(nId)) << nId;
+    }
+    EXPECT_TRUE(m_port.TakeWritten().empty()) << "moving the focus sends nothing";
+}
+
+// Down on the waveform group selects the next waveform and sends its wave select, as a click.
+TEST_F(MainWindowTest, DownOnTheWaveGroupSendsTheNextWaveSelect) {
+    StopPolling();
+    struct SCase {
+        int nChecked;  // 0: none
+        std::uint8_t waveSelect;
+    };
+    for (const SCase c : {SCase{0, 0x32}, SCase{res::IDC_WAVE_FIRST + 4, 0x35}}) {
+        if (c.nChecked) Click(c.nChecked);
+        m_port.TakeWritten();
+        m_window.Control(IDOK)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const Bytes out = m_port.TakeWritten();
+        ASSERT_EQ(out.size(), 5u) << "wave select, then the frequency command";
+        EXPECT_EQ(out[0], c.waveSelect);
+        EXPECT_EQ(out[1], 0x53);
+    }
+}
+
+// Options from the keyboard alone: Tab to it and Space opens it; there Tab reaches both fields,
+// a refused number comes back selected to be typed over, and Enter confirms.
+TEST_F(MainWindowTest, OptionsWorkFromTheKeyboardAlone) {
+    StopPolling();
+    const auto key = [](QWidget* pWindow, Qt::Key k) {
+        QTest::keyClick(pWindow->focusWidget(), k);
+    };
+    const auto type = [](QWidget* pWindow, const char* text) {
+        QTest::keyClicks(pWindow->focusWidget(), text);
+    };
+    std::vector<std::string> messages;
+    SetModalHook([&](QDialog& dialog) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(&dialog)) {
+            messages.push_back(pBox->text().toStdString());
+            return QTest::keyClick(pBox, Qt::Key_Return);
+        }
+        auto* pSetup = qobject_cast<CQtWindow*>(&dialog);
+        ASSERT_NE(pSetup, nullptr);
+        ASSERT_EQ(dialog.focusWidget(), pSetup->Control(IDOK)) << "it opens on OK";
+        key(&dialog, Qt::Key_Tab);  // to the port number, its text selected
+        type(&dialog, "0");
+        key(&dialog, Qt::Key_Tab);
+        type(&dialog, "66");
+        key(&dialog, Qt::Key_Return);  // port 0 is refused
+        type(&dialog, "7");
+        key(&dialog, Qt::Key_Return);
+    });
+    for (int i = 0; i < 5; ++i) key(&m_window, Qt::Key_Tab);
+    ASSERT_EQ(m_window.focusWidget(), m_window.Control(res::IDC_OPTIONS));
+    key(&m_window, Qt::Key_Space);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(m_dlg.m_nPort, 7);
+    EXPECT_EQ(m_dlg.m_nSerialChar, 66);
+    EXPECT_TRUE(m_window.isVisible());
+}
+
+// Enter right after the start is Set, not Exit: the window opens with the focus in the box.
+TEST_F(MainWindowTest, EnterRightAfterTheStartSetsTheFrequency) {
+    StopPolling();
+    EXPECT_EQ(QApplication::focusWidget(), m_window.Control(res::IDC_FREQUENCY));
+    EXPECT_EQ(Ctl<QLineEdit>(res::IDC_FREQUENCY)->selectedText(), QStringLiteral("1000"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(m_window.isVisible());
+    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
 }
 
 TEST_F(MainWindowTest, EveryRadioAndButtonReachesItsOperation) {
@@ -123,10 +202,18 @@ TEST_F(MainWindowTest, SliderReleasesSendTheirLevels) {
         EXPECT_EQ(out[0], id == res::IDC_AMPLITUDE ? 0x56 : 0x4F);
         EXPECT_NE(out[1], 0) << "the click moved the slider off its start";
     }
-    QSlider* pOffset = Ctl<QSlider>(res::IDC_OFFSET);
-    pOffset->setFocus();
-    QTest::keyClick(pOffset, Qt::Key_Down);
-    EXPECT_TRUE(m_port.TakeWritten().empty()) << "keyboard moves send nothing";
+}
+
+// Page Up on the amplitude slider: one amplitude command, with the level its label then shows.
+TEST_F(MainWindowTest, PageUpOnTheAmplitudeSliderSendsWhatItsLabelShows) {
+    StopPolling();
+    QSlider* pAmplitude = Ctl<QSlider>(res::IDC_AMPLITUDE);
+    pAmplitude->setFocus();
+    QTest::keyClick(pAmplitude, Qt::Key_PageUp);
+    EXPECT_EQ(m_port.TakeWritten(), (Bytes{0x56, 51})) << "a page is a fifth of the range";
+    EXPECT_EQ(m_window.GetText(res::IDC_AMPLITUDE_TEXT), "0.96");
+    EXPECT_EQ(m_dlg.m_nAmplitudeLevel, 51);
+    EXPECT_EQ(m_dlg.m_nWaitTicks, CGeneratorDlg::kWaitTicks);
 }
 
 TEST_F(MainWindowTest, TimerAndAboutEntryReachTheirOperations) {

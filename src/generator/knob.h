@@ -1,0 +1,27 @@
+#pragma once
+
+// The frequency box as a knob: the digit left of the caret is turned, carrying into the digits
+// beside it, on the text as the user sees it. Plain values in, plain values out.
+
+#include <string>
+#include <string_view>
+
+namespace knob {
+
+struct SStep {
+    bool bChanged;     // false: the text is no plain number, or the step changes nothing
+    std::string text;  // the stepped number, kept within the bounds
+    int nPower;        // the power of ten of the digit that was turned
+};
+
+// Steps the number in text by nSteps units of the digit just left of nCaret (the decimal point
+// skipped; the first digit when there is none to the left). The text must be a plain decimal
+// number, digits with an optional fraction, blanks around it allowed. A result beyond
+// [dMin, dMax] becomes that bound. nSteps beyond +-100 counts as 100.
+SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dMax);
+
+// The caret position just right of the digit of power nPower in a plain number, so that the
+// same digit stays under the caret after the text changed; kept within the text.
+int CaretAfter(std::string_view text, int nPower);
+
+}  // namespace knob

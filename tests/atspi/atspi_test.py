@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""What a screen reader reads of the panel over AT-SPI, with the program on the emulator: the
+radios are radio buttons in their group boxes, every label is named by the text it shows, and a
+label's new text is announced.
+
+Usage: atspi_test.py KOLVANE KOLVANE_SIM
+Runs inside an X server and a D-Bus session (xvfb-run, dbus-run-session); the program finds the
+accessibility bus there.
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+# The emulator's state: square wave, filter "8 kHz", slot "4", amplitude 200, offset 64.
+SIM_STATE = ["--wave", "4", "--frequency-word", "5872", "--offset", "64", "--amplitude", "200",
+             "--filter", "2", "--slot", "3"]
+RADIOS = {
+    "Output wave": ["Sinus", "Triangle", "Saw", "Saw inv.", "Square", "B/W Video", "Serial",
+                    "Serial inv."],
+    "Filter": ["None", "100 kHz", "8 kHz", "600 Hz"],
+    "Memory": ["1", "2", "3", "4", "5", "6", "7", "8"],
+}
+CHECKED = {"Square", "8 kHz", "4"}
+# What each value label shows once the emulator's record is on the panel, by its description.
+VALUES = {"Port status": "Ready...", "Generator status": "ON  ", "Peak-pk level": "3.78",
+          "Offset level": "-1.20", "Unit": "Hz"}
+CAPTIONS = {"Port:", "Generator:"}
+# The time-outs only bound a broken run; nothing here measures speed.
+WAIT_SECONDS = 30
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def wait_for(condition):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def find_app(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def fresh_nodes(app):
+    app.clearCache()
+    return list(walk(app))
+
+
+def value_labels(nodes):
+    return {n.description: n for n in nodes
+            if n.getRole() == pyatspi.ROLE_LABEL and n.description in VALUES}
+
+
+def check_radios(nodes):
+    check(not [n for n in nodes if n.getRole() == pyatspi.ROLE_CHECK_BOX], "no check boxes")
+    radios = [n for n in nodes if n.getRole() == pyatspi.ROLE_RADIO_BUTTON]
+    by_group = {}
+    for radio in radios:
+        by_group.setdefault(radio.parent.name, []).append(radio.name)
+        checked = radio.getState().contains(pyatspi.STATE_CHECKED)
+        check(checked == (radio.name in CHECKED),
+              f"radio {radio.name!r}: checked {checked}")
+    check(by_group == RADIOS, f"radio buttons by group box: {by_group}")
+
+
+# A label's name is what it shows: the value labels their values, the captions themselves.
+def check_labels(nodes):
+    shown = {d: n.name for d, n in value_labels(nodes).items()}
+    check(shown == VALUES, f"value labels: {shown}")
+    others = {n.name for n in nodes if n.getRole() == pyatspi.ROLE_LABEL
+              and n.description not in VALUES}
+    check(others == CAPTIONS, f"the other labels: {others}")
+
+
+# The emulator goes away: the panel shows "Not ready!" and "OFF ", and says so.
+def check_announcements(sim):
+    heard = set()
+    wanted = {("Port status", "Not ready!"), ("Generator status", "OFF ")}
+    loop = GLib.MainLoop()
+
+    def on_name(event):
+        heard.add((event.source.description, event.source.name))
+        if wanted <= heard:
+            loop.quit()
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    sim.terminate()
+    GLib.timeout_add_seconds(WAIT_SECONDS, loop.quit)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    check(wanted <= heard, f"announced: {sorted(heard)}")
+
+
+def main():
+    program, emulator = sys.argv[1], sys.argv[2]
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    with tempfile.TemporaryDirectory() as config:
+        env["XDG_CONFIG_HOME"] = config
+        sim = subprocess.Popen([emulator, *SIM_STATE], stdout=subprocess.PIPE, text=True)
+        device = sim.stdout.readline().split(":", 1)[-1].strip()
+        panel = subprocess.Popen([program, "--port", device], env=env)
+        try:
+            app = wait_for(lambda: find_app(panel.pid))
+            if not check(app is not None, "the program is on the accessibility bus"):
+                return 1
+            ready = wait_for(lambda: value_labels(fresh_nodes(app)).get("Generator status")
+                             and value_labels(fresh_nodes(app))["Generator status"].name == "ON  ")
+            check(ready, "the emulator's record reached the panel")
+            nodes = fresh_nodes(app)
+            check_radios(nodes)
+            check_labels(nodes)
+            check_announcements(sim)
+        finally:
+            sim.kill()
+            panel.send_signal(signal.SIGTERM)
+            check(panel.wait(WAIT_SECONDS) == 0, "the program ends on SIGTERM")
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,100 @@
+// Keys and the wheel: a slider moved without the mouse, the frequency box turned as a knob.
+#include <gtest/gtest.h>
+
+#include "tests/unit/panel_fixture.h"
+
+namespace {
+
+constexpr std::uint8_t kAck = 0xD3;
+
+class KeyOpsTest : public PanelTest {
+protected:
+    void SetUp() override { StartAnswering(); }
+    // A tick on which the generator has acknowledged what went out before it.
+    void AckedTick() {
+        m_port.Queue({kAck});
+        m_window.Tick();
+    }
+};
+
+// The start-up record: Sinus, 999.901 in the box.
+TEST_F(KeyOpsTest, UpOnTheTensDigitSetsTheStepTheSetWay) {
+    ASSERT_EQ(Text(res::IDC_FREQUENCY), "999.901");
+    m_window.Spin(res::IDC_FREQUENCY, 2, 1);  // the caret after "99"
+    EXPECT_EQ(Written(), (Bytes{0x53, 0x00, 0x1D, 0xC8})) << "1009.901 Hz on Sinus";
+    EXPECT_EQ(m_dlg.m_dFrequency, 1009.901);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "1009.84") << "the quantised value";
+    EXPECT_EQ(m_window.GetCaretPos(res::IDC_FREQUENCY), 3) << "still after the tens digit";
+    EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
+}
+
+TEST_F(KeyOpsTest, KnobAtABoundOrOnNoNumberSendsNothing) {
+    for (const char* text : {"150000", "1e3", "abc"}) {
+        m_window.Type(res::IDC_FREQUENCY, text);
+        m_window.Spin(res::IDC_FREQUENCY, 6, 1);
+        EXPECT_TRUE(Written().empty()) << text;
+        EXPECT_EQ(Text(res::IDC_FREQUENCY), text);
+    }
+}
+
+// Held keys and a spun wheel: the first move goes out at once, the rest of the tick's moves
+// wait for the next tick, which sends the last of them once; nothing queues behind it.
+TEST_F(KeyOpsTest, AtMostOneCommandATickAndAlwaysTheLastPosition) {
+    struct SCase {
+        const char* name;
+        std::function<void(CFakeWindow&, int)> move;  // the i-th move of a held key
+        Bytes first, last;
+    };
+    const SCase cases[] = {
+        {"amplitude",
+         [](CFakeWindow& w, int i) { w.ScrollSlider(res::IDC_AMPLITUDE, 250 - i); },
+         {0x56, 5},
+         {0x56, 9}},
+        {"offset",
+         [](CFakeWindow& w, int i) { w.ScrollSlider(res::IDC_OFFSET, 10 + i); },
+         {0x4F, 10},
+         {0x4F, 14}},
+        {"knob",
+         [](CFakeWindow& w, int) {
+             w.Spin(res::IDC_FREQUENCY, w.GetCaretPos(res::IDC_FREQUENCY), 1);
+         },
+         {0x53, 0x00, 0x00, 0x80},   // 17, shown as 16.9542
+         {0x53, 0x00, 0x00, 0x9E}},  // 20.9542: four more from there
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.Type(res::IDC_FREQUENCY, "16");  // on Sinus; the caret on the units
+        for (int i = 0; i < 5; ++i) c.move(m_window, i);
+        EXPECT_EQ(Written(), c.first);
+        AckedTick();
+        EXPECT_EQ(Written(), c.last);
+        EXPECT_EQ(m_dlg.m_nWaitTicks, 10) << "the last one's acknowledgement is awaited";
+        AckedTick();
+        AckedTick();
+        EXPECT_TRUE(Written().empty());
+    }
+    EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "0.17");
+    EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "-0.26");
+    EXPECT_EQ(m_dlg.m_dFrequency, 20.9542);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "20.9279");
+}
+
+// The steps of a release: the stored level and the label change, the command only with a
+// ready link; a move back to the stored level does nothing.
+TEST_F(KeyOpsTest, SliderMovedByKeysTakesTheReleaseSteps) {
+    m_dlg.m_bReady = 0;
+    m_window.ScrollSlider(res::IDC_OFFSET, 53);
+    EXPECT_TRUE(Written().empty());
+    EXPECT_EQ(m_dlg.m_nOffsetLevel, 53);
+    EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "-1.00");
+
+    m_dlg.m_bReady = 1;
+    m_window.Tick();
+    m_window.ScrollSlider(res::IDC_OFFSET, 53);
+    EXPECT_TRUE(Written().empty());
+    m_window.ScrollSlider(res::IDC_AMPLITUDE, 202);
+    EXPECT_EQ(Written(), (Bytes{0x56, 53}));
+    EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "1.00");
+}
+
+}  // namespace
