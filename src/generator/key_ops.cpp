@@ -17,8 +17,8 @@ void CGeneratorDlg::OnOffsetScrolled() {
 
 void CGeneratorDlg::OnFrequencyKnob(unsigned, long nSteps) {
     IWindow& wnd = Wnd();
-    const int nTurn = nSteps > 0 ? static_cast<int>(std::min(nSteps, 100L))
-                                 : static_cast<int>(std::max(nSteps, -100L));
+    const long nMax = knob::kMaxSteps;
+    const int nTurn = static_cast<int>(std::clamp(nSteps, -nMax, nMax));
     const knob::SStep step =
         knob::Step(wnd.GetText(res::IDC_FREQUENCY), wnd.GetCaretPos(res::IDC_FREQUENCY), nTurn,
                    kMinFrequency, kMaxFrequency);

@@ -10,7 +10,6 @@ namespace knob {
 namespace {
 
 constexpr int kMaxDigits = 15;  // so that every value and step fits 64 bits with room to spare
-constexpr int kMaxSteps = 100;
 constexpr std::int64_t kTen = 10;
 
 bool isDigit(char c) {

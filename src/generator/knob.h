@@ -8,6 +8,9 @@
 
 namespace knob {
 
+// The most steps one turn takes; more count as this many.
+inline constexpr int kMaxSteps = 100;
+
 struct SStep {
     bool bChanged;     // false: the text is no plain number, or the step changes nothing
     std::string text;  // the stepped number, kept within the bounds
@@ -17,7 +20,7 @@ struct SStep {
 // Steps the number in text by nSteps units of the digit just left of nCaret (the decimal point
 // skipped; the first digit when there is none to the left). The text must be a plain decimal
 // number, digits with an optional fraction, blanks around it allowed. A result beyond
-// [dMin, dMax] becomes that bound. nSteps beyond +-100 counts as 100.
+// [dMin, dMax] becomes that bound.
 SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dMax);
 
 // The caret position just right of the digit of power nPower in a plain number, so that the

@@ -42,8 +42,9 @@ TEST(Knob, TurnsTheDigitLeftOfTheCaretWithCarryWithinTheBounds) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.nCaret));
         const knob::SStep step = knob::Step(c.text, c.nCaret, c.nSteps, kMin, kMax);
         EXPECT_EQ(step.bChanged, c.bChanged);
-        if (c.bChanged) EXPECT_EQ(step.text, c.stepped);
-        if (c.bChanged) EXPECT_EQ(step.nPower, c.nPower);
+        if (!c.bChanged) continue;
+        EXPECT_EQ(step.text, c.stepped);
+        EXPECT_EQ(step.nPower, c.nPower);
     }
 }
 
