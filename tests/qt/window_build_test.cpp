@@ -189,6 +189,10 @@ TEST(WindowFocusTest, TabFollowsTheTemplatesTabStops) {
          {IDC_EXIT, 1004, 1011, 1017, IDC_FREQUENCY, IDC_SET, IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE,
           IDC_OPTIONS, IDC_EXIT}},
         {IDD_ABOUTBOX, {}, {IDOK_BUTTON, IDC_SETUP_PORT, IDC_SETUP_SERIAL_CHAR, IDOK_BUTTON}},
+        {IDD_OPTIONS,
+         {},
+         {IDOK_BUTTON, IDC_SETUP_PORT, IDC_SETUP_SERIAL_CHAR, IDC_SETUP_DEVICE, IDC_SETUP_REFRESH,
+          IDC_SETUP_FIND, IDOK_BUTTON}},
     };
     for (const SOrder& order : orders) {
         CRecordingDialog dialog(*res::FindDialogTemplate(order.nTemplate));
