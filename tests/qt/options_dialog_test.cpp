@@ -80,9 +80,13 @@ TEST_F(OptionsDialogTest, TabReachesEveryControlWithItsRoleAndName) {
         EXPECT_EQ(pAccessible->text(QAccessible::Name), QString(stop.pName));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    // The three lines are read by what they show, named for what they are about.
+    // The three lines are read by what they show, described by what they are about.
     for (const int nId : {IDC_SETUP_PORT_DEVICE, IDC_SETUP_DIAGNOSIS, IDC_SETUP_PROGRESS}) {
-        EXPECT_FALSE(m_window.Control(nId)->accessibleName().isEmpty()) << nId;
+        QWidget* pLine = m_window.Control(nId);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(pLine)->text(QAccessible::Name),
+                  QString::fromStdString(m_window.GetText(nId)))
+            << nId;
+        EXPECT_FALSE(pLine->accessibleDescription().isEmpty()) << nId;
     }
 }
 
