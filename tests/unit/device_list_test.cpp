@@ -13,6 +13,12 @@ const char* const kById1 = "/dev/serial/by-id/usb-1a86_USB_Serial-if00-port0";
 class DeviceListTest : public ::testing::Test {
 protected:
     DeviceListTest() : m_list(m_store, m_catalog, m_probe) {}
+    void SetUp() override {
+#ifdef _WIN32
+        // Windows ports are COM1..COM20 by number; no [Ports] entry names a device there.
+        GTEST_SKIP() << "[Ports] entries name devices only where devices are paths";
+#endif
+    }
     void AddAdapter(const std::string& path, const std::string& byId, const std::string& byPath) {
         m_catalog.m_devices.push_back(
             {path, byId, byPath, "USB Serial", "QinHeng", "", 0x1a86, 0x7523});

@@ -16,6 +16,10 @@ class SetupDevicesTest : public PanelTest {
 protected:
     SetupDevicesTest() : PanelTest(&m_runner) {}
     void SetUp() override {
+#ifdef _WIN32
+        // Windows ports are COM1..COM20 by number; no [Ports] entry names a device there.
+        GTEST_SKIP() << "[Ports] entries name devices only where devices are paths";
+#endif
         m_store.m_strings[{"Ports", "COM1"}] = "/tmp/silent";
         m_store.m_strings[{"Ports", "COM2"}] = "/tmp/held";
         m_store.m_strings[{"Ports", "COM3"}] = "/tmp/sim";
