@@ -15,14 +15,18 @@ struct SLine {
     std::string_view value;  // the entry's value as written
 };
 
-constexpr std::string_view kSpace = " \t";
 constexpr char kDelete = 0x7F;
 
+// Plain loops: find_first_not_of and find_first_of look each character up in the set, which
+// costs a call per character of a large file.
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
 std::string_view trim(std::string_view s) {
-    const std::size_t nFirst = s.find_first_not_of(kSpace);
-    if (nFirst == std::string_view::npos) return {};
-    const std::size_t nLast = s.find_last_not_of(kSpace);
-    return s.substr(nFirst, nLast - nFirst + 1);
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
 }
 
 // Control bytes have no place in a text the user writes: a file holding them is not one.
@@ -48,26 +52,34 @@ char escaped(char c) {
     }
 }
 
-// The value without its quotes and escapes; false for an unmatched quote or a trailing
-// backslash (QSettings would join the next line to it).
-bool unquote(std::string_view raw, std::string* pOut) {
-    std::string out;
-    out.reserve(raw.size());
+// Whether a value as written reads as one: false for an unmatched quote or a trailing backslash
+// (QSettings would join the next line to it).
+bool isValue(std::string_view raw) {
     bool bInQuotes = false;
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c == '"') {
+        if (raw[i] == '"') {
             bInQuotes = !bInQuotes;
-        } else if (c == '\\') {
-            if (i + 1 >= raw.size()) return false;
+        } else if (raw[i] == '\\' && ++i >= raw.size()) {
+            return false;
+        }
+    }
+    return !bInQuotes;
+}
+
+// The value without its quotes and escapes; raw must be one (isValue).
+std::string unquote(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') continue;
+        if (c == '\\' && i + 1 < raw.size()) {
             out.push_back(escaped(raw[++i]));
         } else {
             out.push_back(c);
         }
     }
-    if (bInQuotes) return false;
-    if (pOut) *pOut = std::move(out);
-    return true;
+    return out;
 }
 
 SLine classify(std::string_view line) {
@@ -86,7 +98,7 @@ SLine classify(std::string_view line) {
     if (nEquals == std::string_view::npos) return {};
     const std::string_view key = trim(text.substr(0, nEquals));
     const std::string_view value = trim(text.substr(nEquals + 1));
-    if (key.empty() || !unquote(value, nullptr)) return {};
+    if (key.empty() || !isValue(value)) return {};
     return {EKind::kEntry, key, value};
 }
 
@@ -168,63 +180,78 @@ SParsed Parse(std::string_view text, std::span<const std::string> keep) {
             section = l.name;
             bKeep = kept(keep, section);
         } else if (l.kind == EKind::kEntry && bKeep) {
-            std::string value;
-            unquote(l.value, &value);
-            parsed.sections[std::string(section)][std::string(l.name)] = std::move(value);
+            parsed.sections[std::string(section)][std::string(l.name)] = unquote(l.value);
         }
     });
     return parsed;
 }
 
-std::string SetEntries(std::string_view text, std::string_view section,
-                       std::span<const Entry> entries) {
-    std::vector<std::string> lines;  // the new entry lines, kept alive for the pieces
-    lines.reserve(entries.size());
-    for (const Entry& e : entries) lines.push_back(e.first + "=" + e.second);
-    std::vector<bool> written(entries.size(), false);
+// Over a large file only a few lines differ: the edits say which, and the text between them is
+// taken as it is.
+// For a text known to parse, a line outside the section is only looked at for a header.
+SLine classifyParsed(std::string_view line, bool bInSection) {
+    const std::string_view text = trim(line);
+    if (!text.empty() && text.front() == '[') return classify(line);
+    if (!bInSection || text.empty() || text.front() == ';' || text.front() == '#') {
+        return {EKind::kBlank, {}, {}};
+    }
+    return classify(line);
+}
 
-    std::vector<std::string_view> pieces;            // the new text, in order
-    std::size_t nInsertAt = std::string_view::npos;  // piece index after the section's last line
+std::vector<SEdit> EntryEdits(std::string_view text, std::string_view section,
+                              std::span<const Entry> entries, bool bKnownToParse) {
+    std::vector<SEdit> edits;
+    std::vector<bool> written(entries.size(), false);
+    std::size_t nInsertAt = std::string_view::npos;  // after the section's last line
     bool bInSection = false;
     forEachLine(text, [&](std::string_view line, std::string_view ending) {
-        const SLine l = classify(line);
-        if (l.kind == EKind::kBad) return;
+        const std::size_t nFrom = static_cast<std::size_t>(line.data() - text.data());
+        const SLine l = bKnownToParse ? classifyParsed(line, bInSection) : classify(line);
+        if (l.kind == EKind::kBad) {
+            edits.push_back({nFrom, nFrom + line.size() + ending.size(), {}});
+            return;
+        }
         if (l.kind == EKind::kSection) bInSection = l.name == section;
-        std::string_view out = line;
         if (l.kind == EKind::kEntry && bInSection) {
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 if (l.name != entries[i].first) continue;
-                out = lines[i];
+                edits.push_back(
+                    {nFrom, nFrom + line.size(), entries[i].first + "=" + entries[i].second});
                 written[i] = true;
             }
         }
-        pieces.push_back(out);
         // The last line of a text without a final newline gets one, so nothing joins it.
-        pieces.push_back(ending.empty() ? std::string_view("\n") : ending);
-        if (bInSection && l.kind != EKind::kBlank) nInsertAt = pieces.size();
+        if (ending.empty()) edits.push_back({nFrom + line.size(), nFrom + line.size(), "\n"});
+        if (bInSection && l.kind != EKind::kBlank) {
+            nInsertAt = nFrom + line.size() + (ending.empty() ? 0 : ending.size());
+        }
     });
 
-    std::vector<std::string_view> added;
-    const std::string header = "[" + std::string(section) + "]";
+    std::string added;
     if (nInsertAt == std::string_view::npos) {
-        if (!pieces.empty()) added.push_back("\n");
-        added.push_back(header);
-        added.push_back("\n");
-        nInsertAt = pieces.size();
+        if (!text.empty()) added = "\n";
+        added += "[" + std::string(section) + "]\n";
+        nInsertAt = text.size();
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (written[i]) continue;
-        added.push_back(lines[i]);
-        added.push_back("\n");
+        if (!written[i]) added += entries[i].first + "=" + entries[i].second + "\n";
     }
-    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(nInsertAt), added.begin(),
-                  added.end());
+    if (!added.empty()) {
+        // After every edit at the same place, so that a line's new ending comes first.
+        const auto it =
+            std::upper_bound(edits.begin(), edits.end(), nInsertAt,
+                             [](std::size_t nAt, const SEdit& e) { return nAt < e.nFrom; });
+        edits.insert(it, {nInsertAt, nInsertAt, std::move(added)});
+    }
+    return edits;
+}
 
-    std::size_t nSize = 0;
-    for (const std::string_view p : pieces) nSize += p.size();
+std::string SetEntries(std::string_view text, std::string_view section,
+                       std::span<const Entry> entries, bool bKnownToParse) {
+    const std::vector<SEdit> edits = EntryEdits(text, section, entries, bKnownToParse);
     std::string result;
-    result.reserve(nSize);
-    for (const std::string_view p : pieces) result.append(p);
+    result.reserve(text.size() + 64 * (entries.size() + 2));
+    ApplyEdits(text, edits, [&](std::string_view part) { result.append(part); });
     return result;
 }
 

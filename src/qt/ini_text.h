@@ -32,8 +32,31 @@ using Entry = std::pair<std::string, std::string>;  // key, and the value as Quo
 
 // The text with these entries of one section set: each line of such an entry is replaced, a new
 // entry goes after the last line of the section, a new section at the end. Lines that do not
-// parse are left out.
+// parse are left out. bKnownToParse: the text was parsed as it is and had no such line, so
+// only the section's own lines and the headers need a closer look.
 std::string SetEntries(std::string_view text, std::string_view section,
-                       std::span<const Entry> entries);
+                       std::span<const Entry> entries, bool bKnownToParse = false);
+
+// The same change as replacements of parts of the text, in the order of the text, so that a
+// large text can be written out without a second copy of it.
+struct SEdit {
+    std::size_t nFrom, nTo;  // the part of the text replaced; nFrom == nTo inserts
+    std::string with;
+};
+std::vector<SEdit> EntryEdits(std::string_view text, std::string_view section,
+                              std::span<const Entry> entries, bool bKnownToParse = false);
+
+// Calls put(part) with each part of the changed text in order.
+template <class F>
+void ApplyEdits(std::string_view text, std::span<const SEdit> edits, F put) {
+    std::size_t nDone = 0;
+    for (const SEdit& e : edits) {
+        if (e.nFrom < nDone || e.nFrom > text.size()) continue;  // not in order: not applied
+        put(text.substr(nDone, e.nFrom - nDone));
+        put(std::string_view(e.with));
+        nDone = e.nTo < e.nFrom ? e.nFrom : (e.nTo > text.size() ? text.size() : e.nTo);
+    }
+    put(text.substr(nDone));
+}
 
 }  // namespace ini

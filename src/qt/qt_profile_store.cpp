@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -111,6 +112,7 @@ void CQtProfileStore::Load() {
         return;
     }
     m_sections = std::move(parsed.sections);
+    NoteSeen(info);
 }
 
 const std::string* CQtProfileStore::Find(std::string_view section, std::string_view entry) {
@@ -189,51 +191,73 @@ bool CQtProfileStore::WriteRegistry(std::string_view section, const Values& valu
     return true;
 }
 
-// The file as it is now, so that what the user changed meanwhile stays; a text that does not
-// parse is copied aside first, since its lines that do not parse are not carried over.
+// The file as it is now, so that what the user changed meanwhile stays. Unchanged since it
+// was last read or written, it is known to parse; otherwise it is parsed again, and a text that
+// does not parse is copied aside first, since its lines that do not parse are not carried over.
 bool CQtProfileStore::WriteFile(std::string_view section, const Values& values) {
     const QFileInfo info(m_strIniPath);
     if (std::string reason = notAFile(info); !reason.empty()) return Fail(reason);
-    QByteArray text;
-    if (info.exists()) {
-        QFile file(m_strIniPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return Fail("it cannot be read (" + ToStdString(file.errorString()) +
-                        "), so it is not written over");
-        }
-        text = file.readAll();
-        file.close();
-        const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
-        if (ini::Parse(view, m_keptSections).nBadLine != 0) {
-            const QString copy = freeCopyName(m_strIniPath);
-            if (!QFile::copy(m_strIniPath, copy)) {
-                return Fail("no copy of its unreadable text could be kept as " + ToStdString(copy));
-            }
-        }
-    }
     std::vector<ini::Entry> entries;
-    entries.reserve(values.size());
-    for (const auto& [entry, value] : values) {
-        if (value.typeId() == QMetaType::Int) {
-            entries.emplace_back(entry, std::to_string(value.toInt()));
-            continue;
-        }
-        std::string text;
-        if (!ini::QuoteValue(ToStdString(value.toString()), &text)) {
-            return Fail("the value of " + entry + " holds characters a settings file cannot");
-        }
-        entries.emplace_back(entry, std::move(text));
-    }
-    std::string newText =
-        ini::SetEntries(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                        section, entries);
-    text.clear();
-    text.squeeze();
+    if (!ToEntries(values, &entries)) return false;
+    SCurrent current;
+    if (info.exists() && !ReadCurrent(info, &current)) return false;
+    const std::vector<ini::SEdit> edits =
+        ini::EntryEdits(current.View(), section, entries, current.bParses);
 
     // A link is followed: what is replaced is the file it names, not the link.
     const QString target = info.isSymLink() ? info.canonicalFilePath() : m_strIniPath;
+    if (!SaveText(target, info.exists(), current.View(), edits)) return false;
+    if (current.bParses) {
+        if (Keeps(section)) {
+            ini::Section& kept = current.sections[std::string(section)];
+            for (const auto& [entry, value] : values) kept[entry] = ToStdString(value.toString());
+        }
+        m_sections = std::move(current.sections);
+    } else {
+        m_sections =
+            ini::Parse(ini::SetEntries(current.View(), section, entries), m_keptSections).sections;
+    }
+    NoteSeen(QFileInfo(target));
+    return true;
+}
+
+bool CQtProfileStore::ToEntries(const Values& values, std::vector<ini::Entry>* pEntries) {
+    for (const auto& [entry, value] : values) {
+        std::string text = std::to_string(value.toInt());
+        if (value.typeId() != QMetaType::Int &&
+            !ini::QuoteValue(ToStdString(value.toString()), &text)) {
+            return Fail("the value of " + entry + " holds characters a settings file cannot");
+        }
+        pEntries->emplace_back(entry, std::move(text));
+    }
+    return true;
+}
+
+bool CQtProfileStore::ReadCurrent(const QFileInfo& info, SCurrent* pCurrent) {
+    QFile file(m_strIniPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Fail("it cannot be read (" + ToStdString(file.errorString()) +
+                    "), so it is not written over");
+    }
+    pCurrent->text = file.readAll();
+    if (IsAsSeen(info)) {
+        pCurrent->bParses = true;
+        pCurrent->sections = m_sections;
+        return true;
+    }
+    ini::SParsed parsed = ini::Parse(pCurrent->View(), m_keptSections);
+    pCurrent->bParses = parsed.nBadLine == 0;
+    pCurrent->sections = std::move(parsed.sections);
+    if (pCurrent->bParses) return true;
+    const QString copy = freeCopyName(m_strIniPath);
+    if (QFile::copy(m_strIniPath, copy)) return true;
+    return Fail("no copy of its unreadable text could be kept as " + ToStdString(copy));
+}
+
+bool CQtProfileStore::SaveText(const QString& target, bool bExists, std::string_view text,
+                               std::span<const ini::SEdit> edits) {
     if (!QDir().mkpath(QFileInfo(target).absolutePath())) return Fail("its folder cannot be made");
-    if (info.exists()) {
+    if (bExists) {
         // The system's own reason ("Operation not permitted" for an immutable file); opening
         // for appending changes nothing.
         QFile probe(target);
@@ -243,12 +267,29 @@ bool CQtProfileStore::WriteFile(std::string_view section, const Values& values) 
     }
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return Fail(ToStdString(file.errorString()));
-    if (file.write(newText.data(), static_cast<qint64>(newText.size())) !=
-        static_cast<qint64>(newText.size())) {
+    bool bWritten = true;
+    ini::ApplyEdits(text, edits, [&](std::string_view part) {
+        const auto nSize = static_cast<qint64>(part.size());
+        bWritten = bWritten && (nSize == 0 || file.write(part.data(), nSize) == nSize);
+    });
+    if (!bWritten) {
         file.cancelWriting();
         return Fail(ToStdString(file.errorString()));
     }
     if (!file.commit()) return Fail(ToStdString(file.errorString()));
-    m_sections = ini::Parse(newText, m_keptSections).sections;
     return true;
+}
+
+bool CQtProfileStore::Keeps(std::string_view section) const {
+    return m_keptSections.empty() ||
+           std::find(m_keptSections.begin(), m_keptSections.end(), section) != m_keptSections.end();
+}
+
+void CQtProfileStore::NoteSeen(const QFileInfo& info) {
+    m_nSeenSize = info.size();
+    m_seenModified = info.lastModified();
+}
+
+bool CQtProfileStore::IsAsSeen(const QFileInfo& info) const {
+    return m_nSeenSize >= 0 && info.size() == m_nSeenSize && info.lastModified() == m_seenModified;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "framework/profile_store.h"
 #include "qt/ini_text.h"
 
+class QFileInfo;
 class QSettings;
 
 // Per-user settings. On Windows the registry through QSettings; elsewhere an INI file,
@@ -52,7 +55,24 @@ private:
     // The stored text of an entry, or nullptr when it is absent (or the store unusable).
     const std::string* Find(std::string_view section, std::string_view entry);
     bool WriteValues(std::string_view section, const Values& values);
+    // The file's text as a write finds it, and whether it is known to parse.
+    struct SCurrent {
+        QByteArray text;
+        bool bParses = true;
+        ini::Sections sections;  // what it holds, when it parses
+        std::string_view View() const {
+            return {text.constData(), static_cast<std::size_t>(text.size())};
+        }
+    };
     bool WriteFile(std::string_view section, const Values& values);
+    bool ToEntries(const Values& values, std::vector<ini::Entry>* pEntries);
+    bool ReadCurrent(const QFileInfo& info, SCurrent* pCurrent);
+    bool SaveText(const QString& target, bool bExists, std::string_view text,
+                  std::span<const ini::SEdit> edits);
+    bool Keeps(std::string_view section) const;
+    // The file as last read or written: its size and time, to know it unchanged.
+    void NoteSeen(const QFileInfo& info);
+    bool IsAsSeen(const QFileInfo& info) const;
     bool WriteRegistry(std::string_view section, const Values& values);
     bool Fail(std::string reason);
 
@@ -63,4 +83,6 @@ private:
     std::string m_strReadProblem;
     std::string m_strWriteError;
     std::unique_ptr<QSettings> m_pRegistry;
+    qint64 m_nSeenSize = -1;  // -1: not seen as a file that parses
+    QDateTime m_seenModified;
 };
