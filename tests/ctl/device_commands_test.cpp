@@ -82,7 +82,9 @@ TEST_F(DeviceCommandsTest, FindPrintsWhatAnswersOrEndsWithOne) {
         EXPECT_EQ(Find(c.bJson), c.nExit);
         EXPECT_EQ(m_out, c.pOut);
         EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "Will open: /tmp/sim, /dev/ttyACM0.");
-        if (!c.bSimAnswers) EXPECT_NE(m_err.find("No generator answered."), std::string::npos);
+        if (!c.bSimAnswers) {
+            EXPECT_NE(m_err.find("No generator answered."), std::string::npos);
+        }
     }
 }
 
