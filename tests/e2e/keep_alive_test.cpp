@@ -47,10 +47,13 @@ TEST_F(PanelTest, PanelStartedBeforeTheEmulatorFindsIt) {
     ASSERT_TRUE(m_sim.Start(kStartState));
     const int nStartTick = probe.Ticks();
     ASSERT_TRUE(WaitForView(StartStateView()));
-    EXPECT_LE(FindInTrace(probe.PortTrace(), "Ready...", nStartTick) - nStartTick,
-              CGeneratorDlg::kReopenTicks + 1);
-    EXPECT_LE(FindInTrace(probe.GeneratorTrace(), "ON  ", nStartTick) - nStartTick,
-              kFoundWithinTicks);
+    ASSERT_TRUE(probe.WaitTicks(1));  // the trace notes a label as the next tick begins
+    const int nReadyTick = FindInTrace(probe.PortTrace(), "Ready...", nStartTick);
+    const int nOnTick = FindInTrace(probe.GeneratorTrace(), "ON  ", nStartTick);
+    ASSERT_GE(nReadyTick, 0);
+    ASSERT_GE(nOnTick, 0);
+    EXPECT_LE(nReadyTick - nStartTick, CGeneratorDlg::kReopenTicks + 1);
+    EXPECT_LE(nOnTick - nStartTick, kFoundWithinTicks);
 }
 
 }  // namespace
