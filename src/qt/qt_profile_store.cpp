@@ -21,8 +21,11 @@ constexpr const char* kBrokenSuffix = ".broken";
 
 #ifdef _WIN32
 constexpr bool kUseRegistry = true;
+// Windows does not replace a file that is mapped or open.
+constexpr bool kMapWhileReplacing = false;
 #else
 constexpr bool kUseRegistry = false;
+constexpr bool kMapWhileReplacing = true;
 #endif
 
 QString userIniPath() {
@@ -234,12 +237,22 @@ bool CQtProfileStore::ToEntries(const Values& values, std::vector<ini::Entry>* p
 }
 
 bool CQtProfileStore::ReadCurrent(const QFileInfo& info, SCurrent* pCurrent) {
-    QFile file(m_strIniPath);
+    QFile& file = pCurrent->file;
+    file.setFileName(m_strIniPath);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail("it cannot be read (" + ToStdString(file.errorString()) +
                     "), so it is not written over");
     }
-    pCurrent->text = file.readAll();
+    const qint64 nSize = file.size();
+    const uchar* pMapped = kMapWhileReplacing && nSize > 0 ? file.map(0, nSize) : nullptr;
+    if (pMapped != nullptr) {
+        pCurrent->text = {reinterpret_cast<const char*>(pMapped), static_cast<std::size_t>(nSize)};
+    } else {
+        pCurrent->read = file.readAll();
+        file.close();
+        pCurrent->text = {pCurrent->read.constData(),
+                          static_cast<std::size_t>(pCurrent->read.size())};
+    }
     if (IsAsSeen(info)) {
         pCurrent->bParses = true;
         pCurrent->sections = m_sections;

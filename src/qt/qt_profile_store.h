@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QVariant>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,14 +57,16 @@ private:
     // The stored text of an entry, or nullptr when it is absent (or the store unusable).
     const std::string* Find(std::string_view section, std::string_view entry);
     bool WriteValues(std::string_view section, const Values& values);
-    // The file's text as a write finds it, and whether it is known to parse.
+    // The file's text as a write finds it, and whether it is known to parse. The text is the
+    // file mapped into memory while the write lasts, so that a large file is not copied onto
+    // the heap first; read into memory where it cannot be mapped.
     struct SCurrent {
-        QByteArray text;
+        QFile file;
+        QByteArray read;
+        std::string_view text;
         bool bParses = true;
         ini::Sections sections;  // what it holds, when it parses
-        std::string_view View() const {
-            return {text.constData(), static_cast<std::size_t>(text.size())};
-        }
+        std::string_view View() const { return text; }
     };
     bool WriteFile(std::string_view section, const Values& values);
     bool ToEntries(const Values& values, std::vector<ini::Entry>* pEntries);
