@@ -11,6 +11,10 @@
 #include <charconv>
 #include <limits>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 #include "framework/app_name.h"
 #include "qt/qt_text.h"
 
@@ -49,6 +53,21 @@ QString freeCopyName(const QString& path) {
         name = n == 1 ? dated : dated + "-" + QString::number(n);
     }
     return name;
+}
+
+// A large text goes out in pieces, each handed on to the disk once written, so that the flush
+// to disk before the file is replaced waits for the last pieces only.
+constexpr std::size_t kWritePiece = std::size_t{4} << 20;
+
+void startWriteBack(QFileDevice& file, qint64 nFrom, qint64 nLength) {
+#ifdef __linux__
+    // Only a hint: the flush to disk when the file is committed reports what fails.
+    if (file.flush()) ::sync_file_range(file.handle(), nFrom, nLength, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file;
+    (void)nFrom;
+    (void)nLength;
+#endif
 }
 
 // A whole decimal integer within int, spaces around it already gone.
@@ -281,9 +300,20 @@ bool CQtProfileStore::SaveText(const QString& target, bool bExists, std::string_
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) return Fail(ToStdString(file.errorString()));
     bool bWritten = true;
+    qint64 nWritten = 0;
+    qint64 nHandedOn = 0;
     ini::ApplyEdits(text, edits, [&](std::string_view part) {
-        const auto nSize = static_cast<qint64>(part.size());
-        bWritten = bWritten && (nSize == 0 || file.write(part.data(), nSize) == nSize);
+        while (bWritten && !part.empty()) {
+            const std::string_view piece = part.substr(0, kWritePiece);
+            part.remove_prefix(piece.size());
+            const auto nSize = static_cast<qint64>(piece.size());
+            bWritten = file.write(piece.data(), nSize) == nSize;
+            nWritten += nSize;
+            if (bWritten && nWritten - nHandedOn >= static_cast<qint64>(kWritePiece)) {
+                startWriteBack(file, nHandedOn, nWritten - nHandedOn);
+                nHandedOn = nWritten;
+            }
+        }
     });
     if (!bWritten) {
         file.cancelWriting();
