@@ -209,6 +209,39 @@ TEST(ProfileStoreWriteTest, ReadOnceAndWrittenOverWhatIsThereNow) {
     EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 4);
 }
 
+// A write changes the lines of its values and keeps every other byte, in a file too large to go
+// out in one piece as in an empty one.
+TEST(ProfileStoreWriteTest, AWriteKeepsEveryOtherByte) {
+    QByteArray notes = "[Notes]\n";
+    for (int n = 0; notes.size() < 9 * 1024 * 1024 + 7; ++n) {
+        notes += "note" + QByteArray::number(n) + "=" + QByteArray(1000, 'x') + "\n";
+    }
+    const QByteArray tail = "[Ports]\nCOM1=/dev/ttyACM0";
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"empty", "", "[Kolvane]\nPort=5\nSentChar=66\n"},
+        {"large", "[Kolvane]\nPort=3\n" + notes + tail,
+         "[Kolvane]\nPort=5\nSentChar=66\n" + notes + tail + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kolvane.conf");
+        ASSERT_TRUE(writeFile(path, c.before));
+        CQtProfileStore store(path);
+        const SProfileInt values[] = {{"Port", 5}, {"SentChar", 66}};
+        ASSERT_TRUE(store.WriteProfileInts("Kolvane", values)) << store.WriteError();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == c.after);
+        EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 5);
+    }
+}
+
 // A settings file that is a link stays a link: the file it names is the one written.
 TEST(ProfileStoreWriteTest, ALinkIsFollowed) {
     QTemporaryDir dir;
