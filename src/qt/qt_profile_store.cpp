@@ -13,6 +13,7 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <sys/mman.h>
 #endif
 
 #include "framework/app_name.h"
@@ -25,11 +26,8 @@ constexpr const char* kBrokenSuffix = ".broken";
 
 #ifdef _WIN32
 constexpr bool kUseRegistry = true;
-// Windows does not replace a file that is mapped or open.
-constexpr bool kMapWhileReplacing = false;
 #else
 constexpr bool kUseRegistry = false;
-constexpr bool kMapWhileReplacing = true;
 #endif
 
 QString userIniPath() {
@@ -53,6 +51,39 @@ QString freeCopyName(const QString& path) {
         name = n == 1 ? dated : dated + "-" + QString::number(n);
     }
     return name;
+}
+
+// The file's text read at once into pages faulted in ahead, which costs much less than a
+// growing heap buffer for a large file. A copy, not a map of the file itself: a map faults
+// (SIGBUS) when another program shortens the file while it is being written out.
+bool readSnapshot(QFile& file, qint64 nSize, std::shared_ptr<void>* pPagesOut,
+                  std::string_view* pText) {
+#ifdef __linux__
+    if (nSize <= 0 || static_cast<std::uint64_t>(nSize) > std::numeric_limits<std::size_t>::max()) {
+        return false;
+    }
+    const auto nBytes = static_cast<std::size_t>(nSize);
+    void* pPages =
+        ::mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pPages == MAP_FAILED) return false;
+    ::madvise(pPages, nBytes, MADV_HUGEPAGE);  // a hint: fewer, larger pages to fault in
+    pPagesOut->reset(pPages, [nBytes](void* p) { ::munmap(p, nBytes); });
+    char* pBytes = static_cast<char*>(pPages);
+    std::size_t nRead = 0;
+    while (nRead < nBytes) {
+        const qint64 n = file.read(pBytes + nRead, static_cast<qint64>(nBytes - nRead));
+        if (n <= 0) break;  // shortened meanwhile: what is there is the text
+        nRead += static_cast<std::size_t>(n);
+    }
+    *pText = {pBytes, nRead};
+    return true;
+#else
+    (void)file;
+    (void)nSize;
+    (void)pPagesOut;
+    (void)pText;
+    return false;
+#endif
 }
 
 // A large text goes out in pieces, each handed on to the disk once written, so that the flush
@@ -263,15 +294,13 @@ bool CQtProfileStore::ReadCurrent(const QFileInfo& info, SCurrent* pCurrent) {
                     "), so it is not written over");
     }
     const qint64 nSize = file.size();
-    const uchar* pMapped = kMapWhileReplacing && nSize > 0 ? file.map(0, nSize) : nullptr;
-    if (pMapped != nullptr) {
-        pCurrent->text = {reinterpret_cast<const char*>(pMapped), static_cast<std::size_t>(nSize)};
-    } else {
+    if (!readSnapshot(file, nSize, &pCurrent->snapshot, &pCurrent->text)) {
         pCurrent->read = file.readAll();
-        file.close();
         pCurrent->text = {pCurrent->read.constData(),
                           static_cast<std::size_t>(pCurrent->read.size())};
     }
+    // Windows does not replace a file that is open.
+    file.close();
     if (IsAsSeen(info)) {
         pCurrent->bParses = true;
         pCurrent->sections = m_sections;

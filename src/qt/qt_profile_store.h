@@ -63,6 +63,7 @@ private:
     struct SCurrent {
         QFile file;
         QByteArray read;
+        std::shared_ptr<void> snapshot;  // the pages of the text, where it is read into them
         std::string_view text;
         bool bParses = true;
         ini::Sections sections;  // what it holds, when it parses
