@@ -52,11 +52,6 @@ std::string lower(std::string_view text) {
     return result;
 }
 
-std::string_view caption(int nId) {
-    const SControlTemplate* pControl = FindControl(res::GeneratorTemplate(), nId);
-    return pControl ? pControl->text : std::string_view();
-}
-
 // A name as typed, or a caption of the panel's radios, case aside; -1 when it is neither.
 template <std::size_t N>
 int lookUpName(std::string_view text, const std::array<std::string_view, N>& names,
@@ -66,7 +61,7 @@ int lookUpName(std::string_view text, const std::array<std::string_view, N>& nam
         if (typed == names[i]) return values[i];
     }
     for (int i = 0; i < nCount; ++i) {
-        if (typed == lower(caption(nFirstId + i))) return i;
+        if (typed == lower(res::GeneratorCaption(nFirstId + i))) return i;
     }
     return -1;
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::string caption(int nId) {
-    const SControlTemplate* pControl = FindControl(res::GeneratorTemplate(), nId);
-    return pControl ? std::string(pControl->text) : std::string();
-}
-
 std::string jsonString(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
@@ -46,11 +41,11 @@ void SGeneratorState::Apply(const protocol::SStatusRecord& record) {
 }
 
 std::string WaveCaption(int waveIndex) {
-    return caption(res::IDC_WAVE_FIRST + waveIndex);
+    return std::string(res::GeneratorCaption(res::IDC_WAVE_FIRST + waveIndex));
 }
 
 std::string FilterCaption(int filterIndex) {
-    return caption(res::IDC_FILTER_FIRST + filterIndex);
+    return std::string(res::GeneratorCaption(res::IDC_FILTER_FIRST + filterIndex));
 }
 
 std::string ShownFrequency(const SGeneratorState& state) {

@@ -30,20 +30,15 @@ std::string format(const char* pattern, Args... args) {
     return std::string(line.data(), std::min(static_cast<std::size_t>(n), line.size() - 1));
 }
 
-std::string caption(int nId) {
-    const SControlTemplate* pControl = FindControl(res::GeneratorTemplate(), nId);
-    return pControl ? std::string(pControl->text) : std::string();
-}
-
 std::string waveName(int waveIndex) {
-    return caption(res::IDC_WAVE_FIRST + waveIndex);
+    return std::string(res::GeneratorCaption(res::IDC_WAVE_FIRST + waveIndex));
 }
 
 std::string filterName(int filterIndex) {
     if (filterIndex < 0 || filterIndex >= protocol::kFilterCount) {
         return format("%d (unknown)", filterIndex);
     }
-    return caption(res::IDC_FILTER_FIRST + filterIndex);
+    return std::string(res::GeneratorCaption(res::IDC_FILTER_FIRST + filterIndex));
 }
 
 std::size_t commandLength(std::uint8_t first) {

@@ -118,6 +118,11 @@ const SDialogTemplate* FindDialogTemplate(int nId) {
     return nullptr;
 }
 
+std::string_view GeneratorCaption(int nId) {
+    const SControlTemplate* pControl = FindControl(GeneratorTemplate(), nId);
+    return pControl ? pControl->text : std::string_view();
+}
+
 std::string_view LoadString(int nId) {
     if (nId == IDS_ABOUTBOX) return "&About Kolvane...";
     return {};

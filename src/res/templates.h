@@ -10,6 +10,8 @@ const SDialogTemplate& SetupTemplate();      // 100
 const SDialogTemplate& OptionsTemplate();    // 103
 // nullptr for an unknown id.
 const SDialogTemplate* FindDialogTemplate(int nId);
+// The text of a control of the main window (a radio's caption); empty for an unknown id.
+std::string_view GeneratorCaption(int nId);
 // String table; empty for an unknown id.
 std::string_view LoadString(int nId);
 }  // namespace res
