@@ -27,9 +27,6 @@
 
 namespace {
 
-// The sections the program reads: its values, and the devices of the port numbers.
-constexpr const char* kPortsSection = "Ports";
-
 constexpr const char* kCompanyKey = "Brevkon";
 
 // The link's warnings have no owner window: they may come before the main window exists.
@@ -54,7 +51,7 @@ bool CGeneratorApp::InitInstance() {
     QCoreApplication::setApplicationName(name);
     // The program's own sections; whatever else is in the file is kept there, not in memory.
     m_pStore = std::make_unique<CQtProfileStore>(
-        std::vector<std::string>{settings::kSection, kPortsSection});
+        std::vector<std::string>{settings::kSection, std::string(kPortsSection)});
     if (!m_strPortArgument.empty()) {
         auto pRunStore = std::make_unique<CRunPortStore>(*m_pStore, m_strPortArgument);
         if (!pRunStore->IsUsable()) {

@@ -2,18 +2,14 @@
 
 #include <charconv>
 
+#include "generator/settings_names.h"
 #include "link/port_names.h"
 
 namespace {
 
-constexpr std::string_view kSection = "Kolvane";
-constexpr std::string_view kPortEntry = "Port";
-constexpr std::string_view kPortsSection = "Ports";
-constexpr int kDefaultPort = 1;
-
-std::string portsEntry(int nPort) {
-    return "COM" + std::to_string(nPort);
-}
+using settings::kDefaultPort;
+using settings::kPortEntry;
+using settings::kSection;
 
 // The number text as a port of the table, or 0.
 int portNumber(std::string_view text) {
@@ -30,9 +26,7 @@ CRunPortStore::CRunPortStore(IProfileStore& store, std::string_view portArgument
     : m_store(store), m_nPort(portNumber(portArgument)) {
     if (m_nPort != 0) return;
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
-        const std::string configured =
-            m_store.GetProfileString(kPortsSection, portsEntry(nPort), "");
-        if (PortDeviceName(nPort, configured) == portArgument) {
+        if (ConfiguredPortDevice(nPort, m_store) == portArgument) {
             m_nPort = nPort;
             return;
         }
@@ -64,7 +58,7 @@ bool CRunPortStore::WriteProfileInts(std::string_view section,
 
 std::string CRunPortStore::GetProfileString(std::string_view section, std::string_view entry,
                                             std::string_view defaultValue) {
-    if (!m_strDevice.empty() && section == kPortsSection && entry == portsEntry(m_nPort)) {
+    if (!m_strDevice.empty() && section == kPortsSection && entry == PortsEntry(m_nPort)) {
         return m_strDevice;
     }
     return m_store.GetProfileString(section, entry, defaultValue);
@@ -73,6 +67,6 @@ std::string CRunPortStore::GetProfileString(std::string_view section, std::strin
 bool CRunPortStore::WriteProfileString(std::string_view section, std::string_view entry,
                                        std::string_view value) {
     // A device chosen for the run's port takes its place in this run too.
-    if (section == kPortsSection && entry == portsEntry(m_nPort)) m_strDevice.clear();
+    if (section == kPortsSection && entry == PortsEntry(m_nPort)) m_strDevice.clear();
     return m_store.WriteProfileString(section, entry, value);
 }

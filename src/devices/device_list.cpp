@@ -6,21 +6,13 @@
 #include "framework/profile_store.h"
 #include "link/port_names.h"
 
-namespace {
-
-constexpr const char* kPortsSection = "Ports";
-
-std::string portsEntry(int nPort) {
-    return "COM" + std::to_string(nPort);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CDeviceList::CDeviceList(IProfileStore& store, IDeviceCatalog& catalog, ISystemProbe& probe)
     : m_store(store), m_catalog(catalog), m_probe(probe) {}
 
 std::string CDeviceList::PortDevice(int nPort) {
-    return PortDeviceName(nPort, m_store.GetProfileString(kPortsSection, portsEntry(nPort), ""));
+    return ConfiguredPortDevice(nPort, m_store);
 }
 
 std::string CDeviceList::Resolve(const std::string& device) {
@@ -33,7 +25,7 @@ void CDeviceList::Refresh() {
     m_entries.clear();
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
         const std::string configured =
-            m_store.GetProfileString(kPortsSection, portsEntry(nPort), "");
+            m_store.GetProfileString(kPortsSection, PortsEntry(nPort), "");
         const std::string device = PortDeviceName(nPort, configured);
         const SDeviceNode node = m_probe.Node(device);
         if (configured.empty() && !node.bExists) continue;
@@ -101,7 +93,7 @@ std::string CDeviceList::StoredName(const SDeviceEntry& entry) const {
 int CDeviceList::GiveNumber(const std::string& value) {
     for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
         if (m_probe.Node(PortDevice(nPort)).bExists) continue;
-        if (!m_store.WriteProfileString(kPortsSection, portsEntry(nPort), value)) return 0;
+        if (!m_store.WriteProfileString(kPortsSection, PortsEntry(nPort), value)) return 0;
         Refresh();
         return nPort;
     }

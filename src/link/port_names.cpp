@@ -11,8 +11,6 @@ constexpr int kFirstDeviceIndex = 1;
 constexpr std::string_view kDevicePrefix = "/dev/ttyUSB";
 constexpr int kFirstDeviceIndex = 0;  // USB adapters count from ttyUSB0
 #endif
-constexpr std::string_view kPortsSection = "Ports";
-
 }  // namespace
 
 std::string PortDeviceName(int nPort, std::string_view configuredDevice) {
@@ -26,8 +24,11 @@ std::string PortDeviceName(int nPort, std::string_view configuredDevice) {
     return std::string(kDevicePrefix) + std::to_string(nIndex);
 }
 
+std::string PortsEntry(int nPort) {
+    return "COM" + std::to_string(nPort);
+}
+
 std::string ConfiguredPortDevice(int nPort, IProfileStore& store) {
-    const std::string configured =
-        store.GetProfileString(kPortsSection, "COM" + std::to_string(nPort), "");
+    const std::string configured = store.GetProfileString(kPortsSection, PortsEntry(nPort), "");
     return PortDeviceName(nPort, configured);
 }

@@ -16,6 +16,10 @@ std::string PortDeviceName(int nPort, std::string_view configuredDevice);
 
 class IProfileStore;
 
+// Where the settings name a port's device: the entry PortsEntry(n) ("COMn") of this section.
+inline constexpr std::string_view kPortsSection = "Ports";
+std::string PortsEntry(int nPort);
+
 // The device of port nPort as the settings name it: the value "COMn" of the section "Ports"
 // when there is one, otherwise as PortDeviceName gives it.
 std::string ConfiguredPortDevice(int nPort, IProfileStore& store);

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* kCompany = "Brevkon";
-constexpr const char* kPortsSection = "Ports";
 
 // Where a click on a radio lands: its round indicator, which every style counts as the button.
 QPoint clickPoint(QWidget& widget) {
@@ -30,27 +29,20 @@ QPoint clickPoint(QWidget& widget) {
         .center();
 }
 
-std::string portEntry(int nPort) {
-    return "COM" + std::to_string(nPort);
-}
-
 }  // namespace
 
 void ConfigurePortDevice(int nPort, const QString& device) {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kCompany,
                        QString::fromStdString(GetAppName()));
-    settings.setValue(QString(kPortsSection) + "/" + QString::fromStdString(portEntry(nPort)),
+    settings.setValue(QString::fromUtf8(kPortsSection.data(), kPortsSection.size()) + "/" +
+                          QString::fromStdString(PortsEntry(nPort)),
                       device);
     settings.sync();
 }
 
 CE2ePanel::CE2ePanel(const QString& device)
-    : m_port(
-          [this](int nPort) {
-              return PortDeviceName(nPort,
-                                    m_store.GetProfileString(kPortsSection, portEntry(nPort), ""));
-          },
-          [this](std::string_view text, std::string_view) { m_warnings.emplace_back(text); }),
+    : m_port([this](int nPort) { return ConfiguredPortDevice(nPort, m_store); },
+             [this](std::string_view text, std::string_view) { m_warnings.emplace_back(text); }),
       m_dlg(m_port, m_store, &m_setup) {
     ConfigurePortDevice(kFirstPortNumber, device);
     m_pWindow = std::make_unique<CQtWindow>(m_dlg);
