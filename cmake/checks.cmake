@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks of the tree itself, run by ctest with the tests: the layering of src/ and the format.
 
 # The public headers of the layers, as their HEADERS file sets name them.

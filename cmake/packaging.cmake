@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installation and the Debian package: the program, kolvane-ctl (installed from src/ctl with its
 # manual page and bash completion) and the emulator, the desktop entry and the icon in every size
 # that the icon theme looks for. `cpack -G DEB` in a build directory makes

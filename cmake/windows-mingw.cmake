@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows with Debian's mingw-w64 (posix thread model, so std::thread and
 # std::mutex work), its programs run under Wine. Everything is linked statically: an .exe then
 # needs no DLL of the toolchain, and Wine needs no search path for one.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The libFuzzer executables. Coverage is only as good as the instrumentation: every library the
 # harnesses reach is compiled for the fuzzer too, with AddressSanitizer and UBSan, and any
 # finding stops the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the panel driven by any sequence of generator bytes, ticks and user
 // operations, with its invariants checked after every step.
 #include <cstddef>

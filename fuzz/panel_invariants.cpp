@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/panel_invariants.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays inputs through a fuzz target without libFuzzer: every file named on the command line,
 // and every file in a directory named there, in name order. A test then runs the seed corpus
 // and the kept findings under the sanitizers of an ordinary build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the number texts of the edit boxes. A parsed number is finite, agrees with
 // the C library's reading of the same text, and what the box would show for it is taken back
 // as the same number text. The value texts with SI prefixes take every plain number text at the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Holds every include to the layering of src/: a layer names only the layers below it, the pure
 layers no Qt header, and a folder's private headers stay in that folder.
 

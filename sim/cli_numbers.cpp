@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/cli_numbers.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/console_keys.h"
 
 #include <unistd.h>

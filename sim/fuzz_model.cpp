@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: the model and the fault layer on arbitrary host bytes.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/link_file.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-sim: the function generator on a pseudo-terminal, for the demo and the e2e tests.
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/reply_scheduler.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/signal_pipe.h"
 
 #include <fcntl.h>

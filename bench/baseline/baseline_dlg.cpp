@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/baseline/baseline_dlg.h"
 
 #include <QCoreApplication>

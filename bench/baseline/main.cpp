@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-baseline [--quit]: the bare dialog; stays open until killed, or with --quit ends once
 // it has been shown.
 #include <QApplication>

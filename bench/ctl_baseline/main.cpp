@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-ctl-baseline: the least a Qt Core + SerialPort program does for the exchanges that
 // kolvane-ctl makes, the yardstick for its speed. Nothing is shown, converted or checked beyond
 // what ends a wait.

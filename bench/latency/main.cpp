@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-latency [--samples N]: command latency of the real panel. Each sample runs one action
 // whose acknowledgement never comes (so the indicator falls back to "OFF "), called through the
 // event table, then another one clicked with the mouse and acknowledged at a random point of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions the operations and the status record run: SendFrequency per waveform (with
 // its refresh and the four bytes it writes), DecodeFrequency per wave code, the level texts.
 #include <benchmark/benchmark.h>

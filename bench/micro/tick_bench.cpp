@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One poll tick, routed through the event table as the window's timer delivers it, in each
 // state of the cycle. The state is set again before every tick, since most ticks leave it.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-startup query LINK -- PROGRAM [ARGS...]
 // kolvane-startup shown -- PROGRAM [ARGS...]
 // Prints the start-up time in milliseconds on stdout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/probe/startup_probe.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-settings-ok: Options confirmed with OK over a large settings file. The panel starts on
 // a fake window and port with the real store on a file of --size-mb megabytes (the user's
 // [Kolvane] and [Ports] and a long section of notes), then OK is pressed --runs times; each OK

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the command line asks of this run: --port, --trace, --help and --version (Qt's parser).

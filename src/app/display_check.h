@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Without a window system Qt ends the process with abort(); these say why instead and end it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Ends the program as closing its window would when the system asks it to stop (SIGTERM,

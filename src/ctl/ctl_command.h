@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What one run of kolvane-ctl is asked to do: its options and its commands in order, every value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/device_commands.h"
 
 #include <array>

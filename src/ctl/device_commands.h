@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // kolvane-ctl ports and find: the setup dialog's device list and search, without a window.

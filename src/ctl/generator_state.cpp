@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/generator_state.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-ctl: the generator from the command line and from scripts.
 #include <signal.h>
 #include <time.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The devices the setup dialog offers: those present, and those the [Ports] entries name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Why a port cannot be used, in words for the user, with the fix where there is one.

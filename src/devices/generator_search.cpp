@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "devices/generator_search.h"
 
 #include <span>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // "Find generator": asks devices one at a time for a status record (open, drop what is pending,

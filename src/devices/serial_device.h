@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The serial devices of the machine as the setup dialog and kolvane-ctl list them.

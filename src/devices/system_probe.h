@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the diagnosis of a port reads from the system, through one small seam: the device node,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/dialog_template.h"
 
 int RadioGroupIds(const SDialogTemplate& tmpl, int nFirstId, std::span<int> out) {

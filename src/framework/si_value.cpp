@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/si_value.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/text_wrap.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/byte_trace.h"
 
 #include <cstdio>

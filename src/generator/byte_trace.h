@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A log of the bytes on the link: a line for every command written and every read, with the time

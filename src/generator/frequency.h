@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Frequency and bit-rate arithmetic between the edit box and the word of the

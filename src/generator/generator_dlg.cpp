@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/generator_dlg.h"
 
 #include <array>

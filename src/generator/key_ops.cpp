@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations of keys and the wheel: a slider moved without the mouse, the frequency box
 // turned as a knob. Each runs the steps of its mouse or Set counterpart, at most once a tick.
 #include <algorithm>

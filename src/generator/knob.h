@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The frequency box as a knob: the digit left of the caret is turned, carrying into the digits

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Amplitude and offset: slider position, level byte and label text in both

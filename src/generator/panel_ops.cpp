@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control operations: each user action becomes the generator's bytes, then the wait for
 // its acknowledgement.
 #include "generator/frequency.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The poll cycle: once a tick it reads what the generator sent, waits for acknowledgements,
 // asks for status records and applies them to the panel.
 #include <span>

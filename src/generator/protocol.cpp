@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/protocol.h"
 
 #include "generator/store_guard.h"

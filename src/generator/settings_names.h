@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The per-user settings the panel keeps, by section and entry name, with their defaults; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Lets an operation that repeats while a key is held or a wheel turns run at most once per poll

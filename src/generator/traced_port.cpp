@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/traced_port.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/port_names.h"
 
 #include "framework/profile_store.h"

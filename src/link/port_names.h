@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The port-name table: which device a port number from the setup dialog stands for.

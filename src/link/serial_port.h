@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The serial link to the generator: one port, fixed line settings, buffered reads, single-byte

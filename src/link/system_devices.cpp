@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/system_devices.h"
 
 #include <QSerialPortInfo>

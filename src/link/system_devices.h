@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The machine's serial devices and the system behind their diagnosis, as they really are.

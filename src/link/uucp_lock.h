@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // UUCP-style lock files, LCK..NAME in the system's lock directory, as serial programs write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/control_factory.h"
 
 #include <QAbstractButton>

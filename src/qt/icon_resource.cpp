@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/icon_resource.h"
 
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/ini_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The text of a settings file: [section] lines, key=value lines, comments (";" or "#"), as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/modal_run.h"
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/native_system_menu.h"
 
 #ifdef _WIN32

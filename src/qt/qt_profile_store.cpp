@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/qt_profile_store.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/radio_groups.h"
 
 #include <algorithm>

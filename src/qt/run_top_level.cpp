@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/run_top_level.h"
 
 #include "qt/qt_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/system_menu.h"
 
 #include <QAction>

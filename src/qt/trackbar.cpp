@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/trackbar.h"
 
 #include <QKeyEvent>

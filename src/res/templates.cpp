@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "res/templates.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/device_section.h"
 
 #include "devices/device_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The serial devices in the Options dialog: the line naming the device of the port number and

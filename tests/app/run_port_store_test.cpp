@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The port of the command line over the stored settings: what the panel reads, and that
 // nothing of it is written.
 #include "app/run_port_store.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What a screen reader reads of the panel over AT-SPI, with the program on the emulator: the
 radios are radio buttons in their group boxes, every label is named by the text it shows, and a
 label's new text is announced.

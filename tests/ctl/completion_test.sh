@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The bash completion of kolvane-ctl, word by word: what it offers after each kind of word.
 set -u
 source "$1"

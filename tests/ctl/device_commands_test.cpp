@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-ctl ports and find on a fake system and fake ports.
 #include "ctl/device_commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // kolvane-ctl, the built program, against kolvane-sim: the bytes each command sends, its output,
 // and its exit status for every way a run can end.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulator goes away under a running panel: the panel notices at its next tick, shows
 // "Not ready!", and goes on running without spinning on the dead terminal.
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/emulator_process.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Find generator" on real pseudo-terminals: a silent one, one another program holds (its lock
 // file names a live `sleep`), and the emulator. Lock files live in a directory of the test's.
 #include <gtest/gtest.h>

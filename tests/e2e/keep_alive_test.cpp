@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The generator goes quiet behind a port that stays open (the emulator stopped, as a generator
 // switched off behind a USB adapter): the keep-alive finds it off and the off cycle finds it on
 // again. And a panel that starts before its generator finds it once it is there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel driven by the keyboard alone against the emulator: Tab and Shift+Tab between the
 // stops, arrows in the radio groups, typing and the knob in the frequency box, the page keys on
 // the sliders. Afterwards the generator holds what the panel shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory slots: selecting one brings its stored setting onto the panel; Save stores the current
 // setting, but only when the generator's store guard matches the panel's.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each control operation, done with the mouse or the keyboard: the emulator receives the
 // commands, acknowledges them, and then holds the setting that the panel shows.
 #include <QTest>

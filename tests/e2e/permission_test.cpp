@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device the user may not open: the reason names the group to join.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program itself, offscreen, with settings of its own that name the emulator's
 // terminal as port 1: it opens the port and asks the generator for its record.
 #include <gtest/gtest.h>

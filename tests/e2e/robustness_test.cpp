@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A device on a cable that gets pulled, an adapter another program holds, a device that does
 // not exist: the panel says so, keeps working, and finds the device again.
 #include <malloc.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Options dialog over the running panel: confirmed, its two fields land in the per-user
 // settings file under [Kolvane] and take effect; cancelled, nothing is written.
 #include <fcntl.h>

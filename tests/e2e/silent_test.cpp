@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A generator that never answers: the panel keeps asking for a record, every eleventh tick, and
 // only a command that is not acknowledged turns the indicator to "OFF ".
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up against the emulator: the port opens, the first ticks ask for the status record and
 // the record's setting shows on every control of the panel.
 #include <QTest>

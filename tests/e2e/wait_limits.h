@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // How long a test waits for something that should come. It only bounds a broken test: under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lock files of other programs, in a lock directory of the test's own: a live holder keeps
 // the link off the device and its lock untouched; a stale lock is taken over.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology reads of the window, through QAccessible: role, name, state and value
 // of each kind of control. The events that tell a screen reader of a change need a platform with
 // accessibility; they are tested over AT-SPI (tests/atspi).

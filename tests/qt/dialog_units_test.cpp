@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "qt/dialog_units.h"
 
 #include <gtest/gtest.h>

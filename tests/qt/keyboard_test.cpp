@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window from the keyboard: arrows and Space in the radio groups, the knob keys and the
 // wheel in the frequency box, visible focus, tooltips that fit the screen.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Options dialog in its real window, offscreen: every control of the device section is
 // reached by Tab with its role and name, the list takes a choice from the keyboard, and a search
 // shows its plan, then its answer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/qt/qt_test_util.h"
 
 #include <QElapsedTimer>

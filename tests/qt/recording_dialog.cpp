@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/qt/recording_dialog.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/command_text.h"
 
 #include <gmock/gmock.h>

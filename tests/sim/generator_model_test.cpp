@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/generator_model.h"
 
 #include <gmock/gmock.h>

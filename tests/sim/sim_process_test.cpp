@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real kolvane-sim on its pseudo-terminal, driven the way the panel drives it.
 
 #include <fcntl.h>

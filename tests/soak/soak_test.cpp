@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A simulated day of the panel on the emulator with faults on the line and a user at work, then
 // the recovery once the faults stop. Runs on simulated time: a day takes seconds.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The system behind the device list and the diagnosis, as a test fills it.

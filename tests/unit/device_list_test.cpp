@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The devices the setup dialog offers and the port numbers they get.
 #include "devices/device_list.h"
 

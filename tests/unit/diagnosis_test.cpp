@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a port cannot be used, from what the seam says of the system.
 #include "devices/diagnosis.h"
 

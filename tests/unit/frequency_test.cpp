@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/frequency.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search for the generator on fake ports and a clock of the test's.
 #include "devices/generator_search.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys and the wheel: a slider moved without the mouse, the frequency box turned as a knob.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "generator/knob.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The serial devices in Options: the port's device as the number is typed, the list and its
 // choices, the diagnosis line and "Find generator", on a fake system and fake ports.
 #include <gtest/gtest.h>
