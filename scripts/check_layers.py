@@ -15,6 +15,7 @@ USES = {
     "framework": set(),
     "res": {"framework"},
     "generator": {"framework", "res", "link/port.h"},
+    "preview": {"framework", "res", "generator/levels.h"},
     "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
     "ui": {"framework", "res", "generator", "devices", "link/port.h"},
     "link": {"framework", "devices"},
@@ -23,7 +24,7 @@ USES = {
     "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
     "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
 }
-PURE = {"framework", "res", "generator", "ui", "devices"}
+PURE = {"framework", "res", "generator", "ui", "devices", "preview"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

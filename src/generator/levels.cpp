@@ -105,6 +105,16 @@ int OffsetPosition(unsigned level) {
     return static_cast<int>(clampLevel(level));
 }
 
+double AmplitudeVolts(unsigned level) {
+    constexpr double kHundredthsPerVolt = 100.0;
+    return static_cast<double>(labelHundredths(level)) / kHundredthsPerVolt;
+}
+
+// Level 0 is 0 V, not -0 V.
+double OffsetVolts(unsigned level) {
+    return level == 0 ? 0.0 : -AmplitudeVolts(level);
+}
+
 SLevelText AmplitudeText(unsigned level) {
     return levelText(level, false);
 }

@@ -29,6 +29,10 @@ struct SLevelText {
 SLevelText AmplitudeText(unsigned level);
 SLevelText OffsetText(unsigned level);
 
+// The value that the label shows, in volts: 0..4.81 peak to peak and 0..-4.81 offset.
+double AmplitudeVolts(unsigned level);
+double OffsetVolts(unsigned level);
+
 // The level whose label text is nearest a value in volts, a tie taking the lower level: 0..4.81
 // for the amplitude, -4.81..0 for the offset; -1 for a value outside that range.
 inline constexpr double kMaxLevelVolts = 4.81;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -114,6 +115,18 @@ TEST(Levels, NearestLabelTextTakesTheLowerLevelOnATie) {
         EXPECT_EQ(levels::NearestAmplitudeLevel(volts), static_cast<int>(level)) << level;
         EXPECT_EQ(levels::NearestOffsetLevel(-volts), static_cast<int>(level)) << level;
     }
+}
+
+// The volts of a level are the number its label shows, so a drawing and the label agree.
+TEST(Levels, VoltsAreTheLabelsNumber) {
+    for (unsigned level = 0; level < kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_DOUBLE_EQ(levels::AmplitudeVolts(level),
+                         std::stod(levels::AmplitudeText(level).c_str()));
+        EXPECT_DOUBLE_EQ(levels::OffsetVolts(level), std::stod(levels::OffsetText(level).c_str()));
+    }
+    EXPECT_FALSE(std::signbit(levels::OffsetVolts(0)));
+    EXPECT_DOUBLE_EQ(levels::AmplitudeVolts(1000), 4.81);  // clamped as the label is
 }
 
 }  // namespace
