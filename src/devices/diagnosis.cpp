@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -58,16 +59,81 @@ std::string missingText(const std::string& device, ISystemProbe& probe,
     return "No such device: " + device + ". " + PresentText(present) + brailleText(probe);
 }
 
-std::string deniedText(const std::string& device, const SDeviceNode& node, ISystemProbe& probe) {
-    const std::string user = probe.UserName();
-    const std::string group = node.strGroup.empty() ? "dialout" : node.strGroup;
-    std::string text = "Permission denied: " + device + " belongs to the group \"" + group + "\".";
-    if (probe.GroupListsUser(group) && !probe.ProcessHasGroup(group)) {
-        return text + " " + user + " is in that group already, but this session began before: " +
-               "log out and in again (or start the panel from \"newgrp " + group + "\").";
+// The group a serial device is usually given to, and groups that grant far more than a device.
+constexpr const char* kSerialGroup = "dialout";
+constexpr std::array<const char*, 7> kPrivilegedGroups{"root",   "sudo", "wheel", "adm",
+                                                       "shadow", "disk", "kmem"};
+constexpr unsigned kGroupReadWrite = 0060;
+
+bool isPrivileged(const std::string& group) {
+    return std::find(kPrivilegedGroups.begin(), kPrivilegedGroups.end(), group) !=
+           kPrivilegedGroups.end();
+}
+
+std::string octal(unsigned nMode) {
+    constexpr int kOctal = 8;
+    constexpr std::size_t kDigits = 4;  // as ls and chmod write it: 0600
+    std::array<char, 16> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), nMode, kOctal);
+    std::string text(buf.data(), result.ptr);
+    if (text.size() < kDigits) text.insert(0, kDigits - text.size(), '0');
+    return text;
+}
+
+std::string baseName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+bool groupMayUse(const SDeviceNode& node) {
+    return (node.nMode & kGroupReadWrite) == kGroupReadWrite;
+}
+
+// What a user does to count in group: join it, or begin a session that has it.
+std::string joinText(const std::string& user, const std::string& group, ISystemProbe& probe) {
+    if (!probe.GroupListsUser(group)) {
+        return "Join it with: sudo adduser " + user + " " + group + ", then log out and in again.";
     }
-    return text + " Join it with: sudo adduser " + user + " " + group +
-           ", then log out and in again.";
+    return user + " is in that group already, but this session began before: log out and in " +
+           "again (or start the panel from \"newgrp " + group + "\").";
+}
+
+// No group lets this user in without handing out more than the device: the fix is to give the
+// device to the serial group, never to join the group it has.
+std::string ownerOnlyText(const std::string& device, const SDeviceNode& node, ISystemProbe& probe) {
+    const std::string owner = node.strOwner.empty() ? "?" : node.strOwner;
+    const std::string group = node.strGroup.empty() ? "?" : node.strGroup;
+    std::string text = "Permission denied: " + device + " (" + owner + ":" + group + ", mode " +
+                       octal(node.nMode) + ") ";
+    if (groupMayUse(node) && !node.strGroup.empty()) {
+        text += "belongs to the group \"" + node.strGroup + "\", which is not one to join for a " +
+                "device.";
+    } else {
+        text += "is for its owner " + owner + " only.";
+    }
+    text += " A udev rule that gives it to the group \"" + std::string(kSerialGroup) +
+            "\" fixes that: SUBSYSTEM==\"tty\", KERNEL==\"" + baseName(node.strSystemPath) +
+            "\", GROUP=\"" + kSerialGroup + "\", MODE=\"0660\" in a file such as " +
+            "/etc/udev/rules.d/70-serial.rules, then sudo udevadm trigger.";
+    if (probe.ProcessHasGroup(kSerialGroup)) return text;
+    return text + " " + joinText(probe.UserName(), kSerialGroup, probe);
+}
+
+std::string deniedText(const std::string& device, const SDeviceNode& node, ISystemProbe& probe) {
+    const std::string& group = node.strGroup;
+    // Nothing known of the node (a COM name): no advice rather than a guess.
+    if (node.strOwner.empty() && group.empty()) return "Permission denied: " + device + ".";
+    if (group.empty() || isPrivileged(group) || !groupMayUse(node)) {
+        return ownerOnlyText(device, node, probe);
+    }
+    const std::string user = probe.UserName();
+    const std::string text =
+        "Permission denied: " + device + " belongs to the group \"" + group + "\". ";
+    if (probe.ProcessHasGroup(group)) {
+        return text + user + " has that group in this session, so something besides the " +
+               "group refuses it: an access control list (getfacl " + node.strSystemPath +
+               ") or a security module.";
+    }
+    return text + joinText(user, group, probe);
 }
 
 bool isModemProbe(const SDeviceNode& node, ISystemProbe& probe) {

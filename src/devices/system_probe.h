@@ -14,7 +14,9 @@ struct SDeviceNode {
     bool bExists = false;
     std::string strSystemPath;  // the node a link resolves to; the path itself otherwise
     bool bAccessible = true;    // this process may read and write it
+    std::string strOwner;       // the user that owns it
     std::string strGroup;       // the group that owns it
+    unsigned nMode = 0660;      // its permission bits; a serial device's usual until read
     long nAgeSeconds = -1;      // since the node appeared (its change time); -1 unknown
 };
 

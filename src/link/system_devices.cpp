@@ -26,6 +26,7 @@ constexpr const char* kById = "/dev/serial/by-id";
 constexpr const char* kByPath = "/dev/serial/by-path";
 constexpr const char* kUsbDevices = "/sys/bus/usb/devices";
 constexpr std::size_t kMaxRuleBytes = 1 << 20;
+constexpr unsigned kPermissionBits = 0777;  // rwx for owner, group and others
 
 // The link in dir that resolves to systemPath, "" for none.
 std::string linkTo(const char* pDir, const std::string& systemPath) {
@@ -115,7 +116,9 @@ SDeviceNode CHostSystem::Node(const std::string& path) {
     if (::stat(node.strSystemPath.c_str(), &info) != 0) return node;
     node.bExists = true;
     node.bAccessible = ::access(node.strSystemPath.c_str(), R_OK | W_OK) == 0;
+    if (const passwd* pOwner = ::getpwuid(info.st_uid)) node.strOwner = pOwner->pw_name;
     if (const group* pGroup = ::getgrgid(info.st_gid)) node.strGroup = pGroup->gr_name;
+    node.nMode = static_cast<unsigned>(info.st_mode) & kPermissionBits;
     const auto nNow = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();

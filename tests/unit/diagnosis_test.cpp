@@ -10,6 +10,13 @@
 
 namespace {
 
+void deny(SDeviceNode& node, const char* pOwner, const char* pGroup, unsigned nMode) {
+    node.bAccessible = false;
+    node.strOwner = pOwner;
+    node.strGroup = pGroup;
+    node.nMode = nMode;
+}
+
 const SSerialDevice kArduino{"/dev/ttyACM0", "", "", "Arduino Uno", "Arduino", "", 0x2341, 0x43};
 
 TEST(DiagnosisTest, EachCaseGivesItsText) {
@@ -54,6 +61,53 @@ TEST(DiagnosisTest, EachCaseGivesItsText) {
          "Permission denied: /dev/ttyUSB0 belongs to the group \"uucp\". ada is in that group "
          "already, but this session began before: log out and in again (or start the panel from "
          "\"newgrp uucp\")."},
+        {"owner only: no group may use it",
+         EOpenFailure::kDenied,
+         [&](CFakeSystemProbe& p) { deny(p.AddNode(usb0), "root", "root", 0600); },
+         {},
+         "Permission denied: /dev/ttyUSB0 (root:root, mode 0600) is for its owner root only. A "
+         "udev rule that gives it to the group \"dialout\" fixes that: SUBSYSTEM==\"tty\", "
+         "KERNEL==\"ttyUSB0\", GROUP=\"dialout\", MODE=\"0660\" in a file such as "
+         "/etc/udev/rules.d/70-serial.rules, then sudo udevadm trigger. Join it with: sudo "
+         "adduser ada dialout, then log out and in again."},
+        {"owner only, through a link, the user in dialout already",
+         EOpenFailure::kDenied,
+         [&](CFakeSystemProbe& p) {
+             deny(p.AddNode(usb0, "/dev/ttyACM3"), "root", "dialout", 0604);
+             p.m_listedIn.insert("dialout");
+             p.m_processGroups.insert("dialout");
+         },
+         {},
+         "Permission denied: /dev/ttyUSB0 (root:dialout, mode 0604) is for its owner root only. "
+         "A udev rule that gives it to the group \"dialout\" fixes that: "
+         "SUBSYSTEM==\"tty\", KERNEL==\"ttyACM3\", GROUP=\"dialout\", MODE=\"0660\" in a "
+         "file such as /etc/udev/rules.d/70-serial.rules, then sudo udevadm trigger."},
+        {"a group that is not one to join",
+         EOpenFailure::kDenied,
+         [&](CFakeSystemProbe& p) { deny(p.AddNode(usb0), "root", "root", 0660); },
+         {},
+         "Permission denied: /dev/ttyUSB0 (root:root, mode 0660) belongs to the group "
+         "\"root\", which is not one to join for a device. A udev rule that gives it to the "
+         "group \"dialout\" fixes that: SUBSYSTEM==\"tty\", KERNEL==\"ttyUSB0\", "
+         "GROUP=\"dialout\", MODE=\"0660\" in a file such as "
+         "/etc/udev/rules.d/70-serial.rules, then sudo udevadm trigger. Join it with: sudo "
+         "adduser ada dialout, then log out and in again."},
+        {"the session has the group, yet something refuses",
+         EOpenFailure::kDenied,
+         [&](CFakeSystemProbe& p) {
+             deny(p.AddNode(usb0), "root", "dialout", 0660);
+             p.m_listedIn.insert("dialout");
+             p.m_processGroups.insert("dialout");
+         },
+         {},
+         "Permission denied: /dev/ttyUSB0 belongs to the group \"dialout\". ada has that "
+         "group in this session, so something besides the group refuses it: an access control "
+         "list (getfacl /dev/ttyUSB0) or a security module."},
+        {"nothing known of the node's owners",
+         EOpenFailure::kDenied,
+         [&](CFakeSystemProbe& p) { p.AddNode(usb0); },
+         {},
+         "Permission denied: /dev/ttyUSB0."},
         {"held, the lock names a live program",
          EOpenFailure::kBusy,
          [&](CFakeSystemProbe& p) {
@@ -141,6 +195,31 @@ TEST(DiagnosisTest, LookalikesOfACaseGiveNoneOfItsAdvice) {
             probe.Node("/dev/ttyUSB0").bExists ? EOpenFailure::kBusy : EOpenFailure::kMissing;
         const std::string text = DiagnoseDevice("/dev/ttyUSB0", failure, probe, {});
         EXPECT_EQ(text.find(c.pNotSaid), std::string::npos) << text;
+    }
+}
+
+// Joining the device's group is advised only for a group that may read and write it and grants
+// nothing beyond it; any other denial gets the udev rule that hands the device to dialout.
+TEST(DiagnosisTest, JoinIsAdvisedOnlyForAGroupThatOpensTheDevice) {
+    const std::vector<std::string> groups{"dialout", "uucp", "root", "wheel", "disk"};
+    const std::vector<unsigned> modes{0600, 0620, 0640, 0660, 0666, 0606, 0000};
+    const std::string join = "adduser ada ";
+    for (const std::string& group : groups) {
+        for (const unsigned nMode : modes) {
+            SCOPED_TRACE(group + " " + std::to_string(nMode));
+            CFakeSystemProbe probe;
+            deny(probe.AddNode("/dev/ttyUSB0"), "root", group.c_str(), nMode);
+            const std::string text =
+                DiagnoseDevice("/dev/ttyUSB0", EOpenFailure::kDenied, probe, {});
+            const bool bGroupFits =
+                (nMode & 0060) == 0060 && (group == "dialout" || group == "uucp");
+            EXPECT_EQ(text.find("udev rule") == std::string::npos, bGroupFits) << text;
+            const std::size_t nAt = text.find(join);
+            ASSERT_NE(nAt, std::string::npos) << text;
+            const std::string joined =
+                text.substr(nAt + join.size(), text.find(',', nAt) - nAt - join.size());
+            EXPECT_EQ(joined, bGroupFits ? group : "dialout");
+        }
     }
 }
 
