@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
         std::fputs(SimHelpText().c_str(), stdout);
         return 0;
     }
+    if (options.bVersion) {
+        std::fputs(SimVersionText().c_str(), stdout);
+        return 0;
+    }
     CGeneratorModel model(ModelOptionsFrom(options));
     if (!ApplyStartState(options, model)) return fail("invalid start state", kExitUsage);
     if (options.bLog) logCommands(model);

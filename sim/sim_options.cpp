@@ -138,6 +138,8 @@ constexpr std::array kOptions = {
                  [](std::string_view, SSimOptions& o) { return o.bLog = true; }},
     SOptionEntry{"--help", "", "print this text and exit",
                  [](std::string_view, SSimOptions& o) { return o.bHelp = true; }},
+    SOptionEntry{"--version", "", "print the version and exit",
+                 [](std::string_view, SSimOptions& o) { return o.bVersion = true; }},
 };
 
 const SOptionEntry* findOption(std::string_view name) {
@@ -204,6 +206,10 @@ std::string SimHelpText() {
         "\n--word and --frequency-word exclude each other; --serial-char and --bit-period\n"
         "replace their part of the word. Numbers may be given as 0x hexadecimal.\n";
     return text;
+}
+
+std::string SimVersionText() {
+    return "kolvane-sim " KOLVANE_VERSION "\n";
 }
 
 SModelOptions ModelOptionsFrom(const SSimOptions& options) {

@@ -28,6 +28,7 @@ struct SSimOptions {
     bool bLog = false;
     std::string strLinkPath;
     bool bHelp = false;
+    bool bVersion = false;
 };
 
 // Parses the arguments after the program name. "--name value" and "--name=value" both work.
@@ -35,6 +36,8 @@ struct SSimOptions {
 bool ParseSimOptions(std::span<const std::string_view> args, SSimOptions& options,
                      std::string& error);
 std::string SimHelpText();
+// "kolvane-sim VERSION" and a line break: what --version prints.
+std::string SimVersionText();
 
 SModelOptions ModelOptionsFrom(const SSimOptions& options);
 // Puts the start state into the model; false when the result is not a valid setting.

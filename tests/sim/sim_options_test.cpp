@@ -86,6 +86,7 @@ TEST(SimOptions, RefusesWhatItCannotUse) {
         {"--guard", "1,2,3,256"},
         {"--random-faults", "-1"},
         {"--silent=1"},
+        {"--version=1"},
         {"--link", ""},
         {"--bogus"},
         {"wave"},

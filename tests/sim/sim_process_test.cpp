@@ -213,6 +213,14 @@ TEST_F(SimProcess, RefusesToReplaceAFileThatIsNotALink) {
     EXPECT_EQ(content, "keep me");
 }
 
+// The version is the project's, and asking for it opens no terminal: the one line is all.
+TEST_F(SimProcess, VersionIsTheProjects) {
+    Start({"--version"});
+    const Bytes out = readBytes(m_hStdout, 256);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "kolvane-sim " KOLVANE_VERSION "\n");
+    EXPECT_EQ(WaitForExit(), 0);
+}
+
 TEST_F(SimProcess, RefusesABadCommandLine) {
     Start({"--wave", "9"});
     EXPECT_EQ(WaitForExit(), 2);
