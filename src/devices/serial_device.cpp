@@ -29,6 +29,7 @@ std::string DeviceSummary(const SSerialDevice& device) {
 }
 
 std::string HolderText(const SLockInfo& info) {
+    if (!info.strProblem.empty()) return "locked: " + info.strProblem;
     if (info.nPid <= 0) return "held by another program";
     const std::string pid = "pid " + std::to_string(info.nPid);
     if (info.strCommand.empty()) return "held by " + pid;

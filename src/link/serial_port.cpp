@@ -56,6 +56,15 @@ bool resolveDevicePath(const std::string& device, std::string* pSystemPath) {
 #endif
 }
 
+// unlink, not remove: a folder put under the lock's name meanwhile is not removed with it.
+int removeLockFile(const std::string& path) {
+#ifdef _WIN32
+    return std::remove(path.c_str());
+#else
+    return ::unlink(path.c_str());
+#endif
+}
+
 // QSerialPort says PermissionError both for a refused open and for a lock or TIOCEXCL held by
 // someone else; only the file's own access rights tell them apart.
 bool isAccessDenied(const std::string& systemPath) {
@@ -222,7 +231,7 @@ bool CSerialPort::CheckLock(const std::string& systemPath) {
     }
     const std::string why = lock.nPid > 0 ? "pid " + std::to_string(lock.nPid) + " is gone"
                                           : std::string("it names no process");
-    if (std::remove(lock.strPath.c_str()) != 0 && errno != ENOENT) {
+    if (removeLockFile(lock.strPath) != 0 && errno != ENOENT) {
         const std::string reason = std::error_code(errno, std::generic_category()).message();
         m_strLastError = m_strDevice +
                          " has a stale lock file that cannot be removed: " + lock.strPath + " (" +

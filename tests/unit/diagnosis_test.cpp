@@ -112,7 +112,7 @@ TEST(DiagnosisTest, EachCaseGivesItsText) {
          EOpenFailure::kBusy,
          [&](CFakeSystemProbe& p) {
              p.AddNode(usb0);
-             p.m_locks[usb0] = {ELockState::kHeld, 4711, "minicom", "/run/lock/LCK..ttyUSB0"};
+             p.m_locks[usb0] = {ELockState::kHeld, 4711, "minicom", "/run/lock/LCK..ttyUSB0", ""};
          },
          {},
          "/dev/ttyUSB0 is held by minicom (pid 4711)."},

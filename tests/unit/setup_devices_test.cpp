@@ -27,7 +27,7 @@ protected:
         m_probe.AddNode("/tmp/silent", "/dev/pts/1");
         m_probe.AddNode("/tmp/held", "/dev/pts/2");
         m_probe.AddNode("/tmp/sim", "/dev/pts/3");
-        m_probe.m_locks["/dev/pts/2"] = {ELockState::kHeld, 4711, "sleep", "/x/LCK..pts_2"};
+        m_probe.m_locks["/dev/pts/2"] = {ELockState::kHeld, 4711, "sleep", "/x/LCK..pts_2", ""};
         m_ports.m_ports["/tmp/silent"];
         m_ports.m_ports["/tmp/held"];
         m_ports.m_ports["/tmp/sim"].Queue({});  // nothing pending
