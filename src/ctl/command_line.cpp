@@ -240,7 +240,9 @@ constexpr std::array<SCommandSyntax, 11> kCommands{{
     {"sweep", ECtlCommand::kSweep, &parseSweep},
 }};
 
+// The last --port counts: what an earlier one chose goes.
 bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
+    options.nPort = 0;
     if (!args.Take("port after --port", options.strPort, error)) return false;
     const bool bNumber =
         !options.strPort.empty() && std::all_of(options.strPort.begin(), options.strPort.end(),
@@ -382,7 +384,7 @@ Commands:
 
 Options:
   --port N|PATH          port number 1 to 20 as the panel maps it, or a device path;
-                         without it the panel's stored port
+                         without it the panel's stored port; the last --port counts
   --timeout MS           how long to wait for each answer (1000)
   --json                 print one JSON object with the final state, nothing else
   --verify               read the state back at the end and name what was not taken

@@ -135,6 +135,13 @@ TEST(CtlCommandLine, PortIsANumberOfTheTableOrAPath) {
         ASSERT_TRUE(parse({"--port", port, "status"}, options, error)) << port << ": " << error;
         EXPECT_EQ(options.strPort, port);
         EXPECT_EQ(options.nPort, nPort) << port;
+        // The last --port counts, whatever the one before it was.
+        for (const char* before : {"2", "/dev/ttyUSB9"}) {
+            SCtlOptions twice;
+            ASSERT_TRUE(parse({"--port", before, "--port", port, "status"}, twice, error));
+            EXPECT_EQ(twice.strPort, port) << before;
+            EXPECT_EQ(twice.nPort, nPort) << before << " then " << port;
+        }
     }
 }
 
