@@ -16,6 +16,7 @@ USES = {
     "res": {"framework"},
     "generator": {"framework", "res", "link/port.h"},
     "preview": {"framework", "res", "generator/levels.h"},
+    "setups": {"framework", "res", "generator/levels.h", "generator/frequency.h"},
     "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
     "ui": {"framework", "res", "generator", "devices", "link/port.h"},
     "link": {"framework", "devices"},
@@ -24,7 +25,7 @@ USES = {
     "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
     "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
 }
-PURE = {"framework", "res", "generator", "ui", "devices", "preview"}
+PURE = {"framework", "res", "generator", "ui", "devices", "preview", "setups"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 
