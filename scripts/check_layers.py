@@ -20,7 +20,7 @@ USES = {
     "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
     "ui": {"framework", "res", "generator", "devices", "link/port.h"},
     "link": {"framework", "devices"},
-    "qt": {"framework", "res"},
+    "qt": {"framework", "res", "preview"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
     "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
