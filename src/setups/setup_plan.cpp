@@ -17,4 +17,29 @@ std::vector<ESetupStep> PlanSetup(const SSetup& from, const SSetup& to) {
     return steps;
 }
 
+bool ApplySetup(const SSetup& from, const SSetup& to, ISetupSteps& steps) {
+    for (const ESetupStep step : PlanSetup(from, to)) {
+        bool bSent = false;
+        switch (step) {
+            case ESetupStep::kAmplitude:
+                bSent = steps.SetAmplitude(to.nAmplitudeLevel);
+                break;
+            case ESetupStep::kWave:
+                bSent = steps.SelectWave(to.nWave);
+                break;
+            case ESetupStep::kFrequency:
+                bSent = steps.SetFrequency(to.dFrequency);
+                break;
+            case ESetupStep::kFilter:
+                bSent = steps.SetFilter(to.nFilter);
+                break;
+            case ESetupStep::kOffset:
+                bSent = steps.SetOffset(to.nOffsetLevel);
+                break;
+        }
+        if (!bSent) return false;
+    }
+    return true;
+}
+
 }  // namespace setups

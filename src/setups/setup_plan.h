@@ -19,4 +19,19 @@ enum class ESetupStep { kAmplitude, kWave, kFrequency, kFilter, kOffset };
 // known yet) changes everything, the amplitude last.
 std::vector<ESetupStep> PlanSetup(const SSetup& from, const SSetup& to);
 
+// What carries the steps to the generator: each sends one command (or the wave with its
+// frequency) and returns false when it could not, which ends the run.
+class ISetupSteps {
+public:
+    virtual ~ISetupSteps() = default;
+    virtual bool SetAmplitude(unsigned nLevel) = 0;
+    virtual bool SelectWave(int nWave) = 0;
+    virtual bool SetFrequency(double dFrequency) = 0;
+    virtual bool SetFilter(int nFilter) = 0;
+    virtual bool SetOffset(unsigned nLevel) = 0;
+};
+
+// Runs the plan from `from` to `to`; false when a step failed (the steps after it not sent).
+bool ApplySetup(const SSetup& from, const SSetup& to, ISetupSteps& steps);
+
 }  // namespace setups

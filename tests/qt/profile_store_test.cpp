@@ -10,6 +10,7 @@
 
 #include "framework/app_name.h"
 #include "qt/qt_profile_store.h"
+#include "setups/slot_names.h"
 
 namespace {
 
@@ -254,6 +255,37 @@ TEST(ProfileStoreWriteTest, ALinkIsFollowed) {
     ASSERT_TRUE(store.WriteProfileInt("Kolvane", "Port", 6));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(target), "[Kolvane]\nPort=6\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Slot names are free text of one line: what the settings file's own syntax uses comes back as
+// it was written, through a fresh store that reads the file.
+TEST_F(ProfileStoreTest, SlotNamesOfAnyTextComeBack) {
+    UseApp("kolvane-store-slot-names");
+    const std::string kNames[] = {
+        "1 kHz ref",
+        "a;b # c",
+        "x = y",
+        "\"quoted\"",
+        "back\\slash",
+        "[Slots]",
+        "\xC3\xA9t\xC3\xA9 \xE6\xB3\xA2",
+        std::string(200, 'n'),
+    };
+    {
+        CQtProfileStore store;
+        for (int slot = 0; slot < 8; ++slot) {
+            std::string error;
+            ASSERT_TRUE(setups::WriteSlotName(store, slot, kNames[slot], error)) << error;
+        }
+    }
+    CQtProfileStore store;
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(setups::SlotName(store, slot), kNames[slot]) << slot;
+    }
 }
 
 }  // namespace

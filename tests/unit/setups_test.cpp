@@ -13,6 +13,8 @@
 #include "setups/setup_plan.h"
 #include "setups/setup_store.h"
 #include "setups/setup_text.h"
+#include "setups/slot_names.h"
+#include "tests/support/fake_store.h"
 
 namespace {
 
@@ -393,6 +395,63 @@ TEST(SetupPlan, OrderOfSteps) {
     for (const SCase& c : kCases) {
         EXPECT_EQ(setups::PlanSetup(c.from, c.to), c.steps);
     }
+}
+
+// The plan as it is sent: each step once, with the new values, and nothing after a step fails.
+TEST(SetupPlan, ApplySendsTheStepsUntilOneFails) {
+    class CRecorder : public setups::ISetupSteps {
+    public:
+        bool SetAmplitude(unsigned nLevel) override { return Sent("V" + std::to_string(nLevel)); }
+        bool SelectWave(int nWave) override { return Sent("W" + std::to_string(nWave)); }
+        bool SetFrequency(double dFrequency) override {
+            return Sent("F" + std::to_string(static_cast<int>(dFrequency)));
+        }
+        bool SetFilter(int nFilter) override { return Sent("L" + std::to_string(nFilter)); }
+        bool SetOffset(unsigned nLevel) override { return Sent("O" + std::to_string(nLevel)); }
+
+        std::vector<std::string> sent;
+        std::size_t nFailAt = 99;
+
+    private:
+        bool Sent(std::string step) {
+            if (sent.size() == nFailAt) return false;
+            sent.push_back(std::move(step));
+            return true;
+        }
+    };
+    const SSetup from{0, 500.0, 200, 0, 3};
+    CRecorder recorder;
+    EXPECT_TRUE(setups::ApplySetup(from, kRef, recorder));
+    EXPECT_EQ(recorder.sent, (std::vector<std::string>{"V175", "W4", "F1000", "L2", "O53"}));
+    CRecorder failing;
+    failing.nFailAt = 2;
+    EXPECT_FALSE(setups::ApplySetup(from, kRef, failing));
+    EXPECT_EQ(failing.sent, (std::vector<std::string>{"V175", "W4"}));
+}
+
+TEST(SlotNames, ThroughTheSettings) {
+    CFakeStore store;
+    std::string error;
+    EXPECT_EQ(setups::SlotName(store, 2), "");
+    ASSERT_TRUE(setups::WriteSlotName(store, 2, "1 kHz ref", error));
+    EXPECT_EQ((store.m_strings[{"Slots", "3"}]), "1 kHz ref");  // as the radio is captioned
+    EXPECT_EQ(setups::SlotName(store, 2), "1 kHz ref");
+    EXPECT_EQ(setups::SlotName(store, 3), "");
+    ASSERT_TRUE(setups::WriteSlotName(store, 2, "", error));
+    EXPECT_EQ(setups::SlotName(store, 2), "");
+
+    EXPECT_FALSE(setups::WriteSlotName(store, 8, "x", error));
+    EXPECT_FALSE(setups::WriteSlotName(store, -1, "x", error));
+    EXPECT_FALSE(setups::WriteSlotName(store, 0, "two\nlines", error));
+    EXPECT_FALSE(setups::WriteSlotName(store, 0, repeated("x", 201), error));
+    EXPECT_EQ(store.m_strings.count({"Slots", "1"}), 0U);
+    // A hand-edited settings file: what is not a name is no name.
+    store.m_strings[{"Slots", "8"}] = " padded";
+    EXPECT_EQ(setups::SlotName(store, 7), "");
+    EXPECT_EQ(setups::SlotName(store, 8), "");
+    store.m_strWriteError = "disk full";
+    EXPECT_FALSE(setups::WriteSlotName(store, 0, "x", error));
+    EXPECT_EQ(error, "disk full");
 }
 
 }  // namespace
