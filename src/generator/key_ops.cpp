@@ -21,8 +21,8 @@ void CGeneratorDlg::OnFrequencyKnob(unsigned, long nSteps) {
     const long nMax = knob::kMaxSteps;
     const int nTurn = static_cast<int>(std::clamp(nSteps, -nMax, nMax));
     const knob::SStep step =
-        knob::Step(wnd.GetText(res::IDC_FREQUENCY), wnd.GetCaretPos(res::IDC_FREQUENCY), nTurn,
-                   kMinFrequency, kMaxFrequency);
+        knob::Turn(wnd.GetText(res::IDC_FREQUENCY), wnd.GetCaretPos(res::IDC_FREQUENCY), nTurn,
+                   knob::SWave{m_nWave, m_nSerialChar}, kMinFrequency, kMaxFrequency);
     if (!step.bChanged) return;
     m_nKnobPower = step.nPower;
     wnd.SetText(res::IDC_FREQUENCY, step.text);

@@ -2,9 +2,13 @@
 #include "generator/knob.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "framework/number_text.h"
+#include "generator/frequency.h"
+#include "generator/protocol.h"
 
 namespace knob {
 
@@ -74,6 +78,96 @@ std::string format(std::int64_t nMantissa, int nFraction) {
     return digits;
 }
 
+// The values of a waveform as rungs of a ladder, a higher rung a higher value: the tuning word
+// on the periodic waveforms, the negated bit period on the serial ones.
+constexpr std::int64_t kMaxWord = 0x7FFFFF;     // the word's sign bit is bit 23
+constexpr std::int64_t kMaxBitPeriod = 0xFFFF;  // 16 bits, in microseconds
+constexpr std::uint32_t kByteMask = 0xFF;
+constexpr int kMiddleShift = 8, kHighShift = 16;
+// A word spans a tenth of a hertz or more, so a digit or two name it; nine bound the search.
+constexpr int kMaxFraction = 9;
+// Below 2^53 a double holds every integer exactly.
+constexpr double kExactIntegers = 9007199254740992.0;
+
+bool isSerial(const SWave& wave) {
+    return wave.nWaveIndex >= protocol::kFirstSerialWave;
+}
+
+// The rung that Set sends for value.
+std::int64_t rungOf(const SWave& wave, double value) {
+    const std::int32_t nWord = frequency::Convert(wave.nWaveIndex, value, wave.nSerialChar).nWord;
+    if (isSerial(wave)) {
+        return -static_cast<std::int64_t>(static_cast<std::uint32_t>(nWord) & kMaxBitPeriod);
+    }
+    return std::abs(static_cast<std::int64_t>(nWord));
+}
+
+// The exact value of a rung, as a status record of it decodes; NaN for no rung of the wave.
+double valueOf(const SWave& wave, std::int64_t nRung) {
+    const std::int64_t nWord = isSerial(wave) ? -nRung : nRung;
+    if (nWord < 1 || nWord > (isSerial(wave) ? kMaxBitPeriod : kMaxWord)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const auto word = static_cast<std::uint32_t>(nWord);
+    return frequency::Decode(static_cast<std::uint8_t>(protocol::WaveCode(wave.nWaveIndex)),
+                             static_cast<std::uint8_t>((word >> kHighShift) & kByteMask),
+                             static_cast<std::uint8_t>((word >> kMiddleShift) & kByteMask),
+                             static_cast<std::uint8_t>(word & kByteMask))
+        .dFrequency;
+}
+
+// The nearest rung to a value; Set truncates, so it is the one Set sends or a neighbour.
+std::int64_t nearestRung(const SWave& wave, double value) {
+    const std::int64_t nSent = rungOf(wave, value);
+    std::int64_t nBest = nSent;
+    double dBest = std::numeric_limits<double>::infinity();
+    for (std::int64_t nRung = nSent - 1; nRung <= nSent + 1; ++nRung) {
+        const double dDistance = std::fabs(valueOf(wave, nRung) - value);
+        if (dDistance < dBest) {
+            dBest = dDistance;
+            nBest = nRung;
+        }
+    }
+    return nBest;
+}
+
+// The rung a text names: the one the box showed it for, which Set may send a little lower
+// as the shown value is rounded, and otherwise the one Set sends.
+std::int64_t namedRung(const SWave& wave, double value) {
+    // Above 100 kHz the box shows whole hertz, which span up to four words.
+    constexpr std::int64_t kShownSpread = 4;
+    const std::int64_t nSent = rungOf(wave, value);
+    for (std::int64_t nOff = 0; nOff <= kShownSpread; ++nOff) {
+        for (const std::int64_t nRung : {nSent + nOff, nSent - nOff}) {
+            if (frequency::RoundForDisplay(valueOf(wave, nRung)) == value) return nRung;
+        }
+    }
+    return nSent;
+}
+
+// The shortest text with at least nFraction fraction digits that Set sends as nRung, within
+// the bounds; "" when there is none.
+std::string textFor(const SWave& wave, std::int64_t nRung, int nFraction, double dMin,
+                    double dMax) {
+    const double dValue = valueOf(wave, nRung);
+    for (int n = std::max(nFraction, 0); n <= std::max(nFraction, kMaxFraction); ++n) {
+        const double dScaled = dValue * static_cast<double>(powerOfTen(n));
+        if (!(dScaled >= 0.0 && dScaled < kExactIntegers)) return {};
+        for (const double dMantissa :
+             {std::round(dScaled), std::ceil(dScaled), std::floor(dScaled)}) {
+            const auto nMantissa = static_cast<std::int64_t>(dMantissa);
+            if (std::to_string(nMantissa).size() > static_cast<std::size_t>(kMaxDigits)) return {};
+            const std::string text = format(nMantissa, n);
+            double dParsed = 0.0;
+            if (ParseDouble(text, dParsed) && dParsed >= dMin && dParsed <= dMax &&
+                rungOf(wave, dParsed) == nRung) {
+                return text;
+            }
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dMax) {
@@ -93,6 +187,35 @@ SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dM
     if (dNew > dMax) stepped = FormatDouble(dMax);
     ParseDouble(stepped, dNew);
     return SStep{dNew != dOld, stepped, nPower};
+}
+
+SStep Turn(std::string_view text, int nCaret, int nSteps, const SWave& wave, double dMin,
+           double dMax) {
+    if (!protocol::IsWaveIndex(wave.nWaveIndex)) return Step(text, nCaret, nSteps, dMin, dMax);
+    SStep unchanged{false, std::string(text), 0};
+    SPlain p;
+    if (!parsePlain(text, p)) return unchanged;
+    unchanged.nPower = caretPower(text, p, nCaret);
+    double dOld = 0.0;
+    const int nTurn = std::clamp(nSteps, -kMaxSteps, kMaxSteps);
+    if (wave.nWaveIndex == protocol::kVideoWave || nTurn == 0 || !ParseDouble(text, dOld)) {
+        return unchanged;
+    }
+    // From the exact value of the word, not from the text, so that a turn back comes back.
+    const std::int64_t nFrom = namedRung(wave, dOld);
+    const double dStep = nTurn * std::pow(10.0, unchanged.nPower);
+    // The words Set can send within the bounds: the serial rates stop short of them.
+    const std::int64_t nLowest = rungOf(wave, dMin), nHighest = rungOf(wave, dMax);
+    const double dLowest = valueOf(wave, nLowest), dHighest = valueOf(wave, nHighest);
+    if (!(dLowest <= dHighest)) return unchanged;
+    std::int64_t nTo =
+        nearestRung(wave, std::clamp(valueOf(wave, nFrom) + dStep, dLowest, dHighest));
+    nTo = nTurn > 0 ? std::max(nTo, nFrom + 1) : std::min(nTo, nFrom - 1);
+    if (nTo < nLowest || nTo > nHighest) return unchanged;
+    const std::string stepped =
+        textFor(wave, nTo, std::max(p.nFraction, -unchanged.nPower), dMin, dMax);
+    if (stepped.empty()) return unchanged;
+    return SStep{true, stepped, unchanged.nPower};
 }
 
 int CaretAfter(std::string_view text, int nPower) {

@@ -24,6 +24,22 @@ struct SStep {
 // [dMin, dMax] becomes that bound.
 SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dMax);
 
+// The waveform a turn is for: its values lie one tuning word (or, on the serial waveforms, one
+// microsecond of bit period) apart.
+struct SWave {
+    int nWaveIndex;  // 0..7; any other index turns the decimal digit alone, as Step does
+    int nSerialChar;
+};
+
+// A turn of the knob as the generator can follow it: from the word that the text names (the
+// one nearest its value), by the stepped digit to the nearest word, and at least one word on
+// in the direction of the turn, so that every turn changes what goes out and a turn back
+// undoes it. The text is a value that Set sends as that word, with at least the fraction digits
+// of the old text and the turned digit. Nothing changes at a bound, on B/W Video (one value
+// only) and on a text that is no plain number.
+SStep Turn(std::string_view text, int nCaret, int nSteps, const SWave& wave, double dMin,
+           double dMax);
+
 // The caret position just right of the digit of power nPower in a plain number, so that the
 // same digit stays under the caret after the text changed; kept within the text.
 int CaretAfter(std::string_view text, int nPower);

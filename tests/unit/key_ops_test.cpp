@@ -22,11 +22,38 @@ protected:
 TEST_F(KeyOpsTest, UpOnTheTensDigitSetsTheStepTheSetWay) {
     ASSERT_EQ(Text(res::IDC_FREQUENCY), "999.901");
     m_window.Spin(res::IDC_FREQUENCY, 2, 1);  // the caret after "99"
-    EXPECT_EQ(Written(), (Bytes{0x53, 0x00, 0x1D, 0xC8})) << "1009.901 Hz on Sinus";
-    EXPECT_EQ(m_dlg.m_dFrequency, 1009.901);
+    EXPECT_EQ(Written(), (Bytes{0x53, 0x00, 0x1D, 0xC8})) << "the word nearest 1009.901 Hz";
+    EXPECT_EQ(m_dlg.m_dFrequency, 1009.836) << "a text that Set sends as that word";
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "1009.84") << "the quantised value";
     EXPECT_EQ(m_window.GetCaretPos(res::IDC_FREQUENCY), 3) << "still after the tens digit";
     EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
+}
+
+// At 1011.75 on Square a hundredth is less than a tuning word: each Up still reaches the next
+// word, and as many Downs come back to the start.
+TEST_F(KeyOpsTest, EveryTurnReachesAnotherWordAndTurnsBackToTheStart) {
+    m_window.ClickRadio(res::IDC_WAVE_FIRST + 4);
+    AckedTick();
+    Written();
+    m_window.Type(res::IDC_FREQUENCY, "1011.75");
+    m_window.Click(res::IDC_SET);
+    const Bytes start = Written();
+    ASSERT_EQ(Text(res::IDC_FREQUENCY), "1011.75");
+    std::vector<Bytes> words{start};
+    for (const int nTurn : {1, 1, 1, -1, -1, -1}) {
+        AckedTick();
+        m_window.Spin(res::IDC_FREQUENCY, 7, nTurn);  // the caret after the hundredths
+        words.push_back(Written());
+        EXPECT_EQ(m_window.GetCaretPos(res::IDC_FREQUENCY), 7);
+    }
+    for (std::size_t i = 1; i <= 3; ++i) {
+        EXPECT_GT(words[i], words[i - 1]) << "Up " << i;  // big-endian bytes: as numbers
+        EXPECT_EQ(words[i].size(), 4U);
+    }
+    EXPECT_EQ(words[4], words[2]);
+    EXPECT_EQ(words[5], words[1]);
+    EXPECT_EQ(words[6], start);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "1011.75");
 }
 
 TEST_F(KeyOpsTest, KnobAtABoundOrOnNoNumberSendsNothing) {
@@ -59,8 +86,8 @@ TEST_F(KeyOpsTest, AtMostOneCommandATickAndAlwaysTheLastPosition) {
          [](CFakeWindow& w, int) {
              w.Spin(res::IDC_FREQUENCY, w.GetCaretPos(res::IDC_FREQUENCY), 1);
          },
-         {0x53, 0x00, 0x00, 0x80},   // 17, shown as 16.9542
-         {0x53, 0x00, 0x00, 0x9E}},  // 20.9542: four more from there
+         {0x53, 0x00, 0x00, 0x80},   // the word nearest 17, shown as 16.9542
+         {0x53, 0x00, 0x00, 0xA0}},  // four more from there, eight words each
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,8 +103,8 @@ TEST_F(KeyOpsTest, AtMostOneCommandATickAndAlwaysTheLastPosition) {
     }
     EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "0.17");
     EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "-0.26");
-    EXPECT_EQ(m_dlg.m_dFrequency, 20.9542);
-    EXPECT_EQ(Text(res::IDC_FREQUENCY), "20.9279");
+    EXPECT_EQ(m_dlg.m_dFrequency, 21.1928);
+    EXPECT_EQ(Text(res::IDC_FREQUENCY), "21.1928");
 }
 
 // The steps of a release: the stored level and the label change, the command only with a
