@@ -19,7 +19,8 @@ set(kolvane_fuzz_link -fsanitize=fuzzer,${kolvane_fuzz_sanitizers})
 
 set(kolvane_fuzzed_code
     kolvane_framework kolvane_generator kolvane_protocol kolvane_res kolvane_sim_model
-    kolvane_panel_checks kolvane_harness_panel kolvane_harness_text kolvane_harness_model)
+    kolvane_panel_checks kolvane_harness_panel kolvane_harness_text kolvane_harness_model
+    kolvane_scpi kolvane_harness_scpi)
 foreach(target IN LISTS kolvane_fuzzed_code)
     target_compile_options(${target} PRIVATE ${kolvane_fuzz_compile})
 endforeach()
@@ -30,7 +31,7 @@ target_compile_options(${kolvane_fakes} PRIVATE
 # Whatever else links them (the emulator's program) needs the sanitizer runtimes, which also
 # answer the coverage calls when no fuzzer is linked.
 foreach(target kolvane_framework kolvane_generator kolvane_protocol kolvane_res
-        kolvane_sim_model kolvane_panel_checks ${kolvane_fakes})
+        kolvane_sim_model kolvane_panel_checks kolvane_scpi ${kolvane_fakes})
     target_link_options(${target} INTERFACE -fsanitize=${kolvane_fuzz_sanitizers})
 endforeach()
 
@@ -39,6 +40,8 @@ endforeach()
 set(kolvane_fuzz_options_panel -max_len=512)
 set(kolvane_fuzz_options_model -max_len=1024)
 set(kolvane_fuzz_options_text)
+# A few lines of commands reach every branch of the parser and the processor.
+set(kolvane_fuzz_options_scpi -max_len=2048)
 
 # The emulator's own target for its model (sim/) is the model's fuzzer: give it the same
 # sanitizers and list it with ours.

@@ -19,13 +19,14 @@ USES = {
     "setups": {"framework", "res", "generator/levels.h", "generator/frequency.h"},
     "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
     "ui": {"framework", "res", "generator", "devices", "link/port.h"},
+    "scpi": set(),
     "link": {"framework", "devices"},
     "qt": {"framework", "res", "preview"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
     "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
 }
-PURE = {"framework", "res", "generator", "ui", "devices", "preview", "setups"}
+PURE = {"framework", "res", "generator", "ui", "devices", "preview", "setups", "scpi"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 
