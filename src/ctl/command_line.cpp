@@ -5,6 +5,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "framework/number_text.h"
 #include "framework/si_value.h"
@@ -22,6 +23,36 @@ constexpr int kMaxSweepSteps = 1000000;
 constexpr int kMaxDwellMs = 3600000;
 // A step count that comes out a hair above a whole number by rounding is that whole number.
 constexpr double kStepCountSlack = 1e-9;
+// The longest argument a message quotes whole.
+constexpr std::size_t kMaxQuotedChars = 40;
+constexpr unsigned char kDelete = 0x7F;
+// A mistyped name is taken for the nearest one at most this many edits away, and the name must be
+// longer than it, so that "ab" does not suggest "amp".
+constexpr std::size_t kMaxSuggestionEdits = 2;
+// The frequencies of the filters' corners, by filter index after "none".
+constexpr std::array<double, 3> kFilterCorners{100000.0, 8000.0, 600.0};
+
+// A quoted argument in a message: a long one is cut, so a pasted megabyte does not come back whole,
+// and bytes that would move the terminal's cursor are shown as '?'.
+std::string quoted(std::string_view text) {
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < text.size() && i < kMaxQuotedChars; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        shown += c < ' ' || c == kDelete ? '?' : static_cast<char>(c);
+    }
+    shown += "\"";
+    if (text.size() > kMaxQuotedChars) {
+        shown += " (cut; " + std::to_string(text.size()) + " characters)";
+    }
+    return shown;
+}
+
+// A decimal number of a message, with the separator the output uses.
+std::string figure(double value, char decimalPoint) {
+    return LocalizedNumber(FormatDouble(value), decimalPoint);
+}
+
+bool isCommandName(std::string_view word);
 
 // The arguments still to read, and the locale's separator for the values among them.
 class CArgs {
@@ -30,18 +61,42 @@ public:
         : m_args(args), m_decimalPoint(decimalPoint) {}
     bool AtEnd() const { return m_nNext >= m_args.size(); }
     const std::string& Peek() const { return m_args[m_nNext]; }
-    // The next argument, or false with a message naming what it was to be.
+    // The next argument, or false with a message naming what it was to be. An option or a command
+    // where a value was due is no value: the value was left out.
     bool Take(std::string_view what, std::string& value, std::string& error) {
-        if (AtEnd()) {
+        if (AtEnd() || isOptionWord(Peek()) || isCommandName(Peek())) {
             error = "missing " + std::string(what);
+            if (!AtEnd()) error += " before " + quoted(Peek());
             return false;
         }
         value = m_args[m_nNext++];
         return true;
     }
+    std::string TakeAny() { return m_args[m_nNext++]; }
+    // A value and, when it follows as a word of its own, its prefix and unit ("1 kHz", "3.3 V").
+    bool TakeValue(std::string_view what, std::span<const std::string_view> units,
+                   std::string& value, std::string& error) {
+        if (!Take(what, value, error)) return false;
+        if (!AtEnd() && isSuffixWord(Peek(), units)) value += " " + m_args[m_nNext++];
+        return true;
+    }
     char DecimalPoint() const { return m_decimalPoint; }
 
 private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    // "-p", "--json"; not "-1" or "-.5", which are values.
+    static bool isOptionWord(std::string_view word) {
+        return word.size() > 1 && word.front() == '-' && !isDigit(word[1]) && word[1] != '.' &&
+               word[1] != ',';
+    }
+    // A word that is a prefix and unit alone, and no number: "kHz", "Hz", "k", "mV".
+    static bool isSuffixWord(std::string_view word, std::span<const std::string_view> units) {
+        double value = 0.0;
+        return !word.empty() && !isDigit(word.front()) && word.front() != '.' &&
+               word.front() != ',' && word.front() != '-' && word.front() != '+' &&
+               ParseSiValue("1 " + std::string(word), units, '.', value);
+    }
+
     std::span<const std::string> m_args;
     std::size_t m_nNext = 0;
     char m_decimalPoint;
@@ -82,27 +137,33 @@ int filterIndex(std::string_view text) {
 
 bool takeFrequency(CArgs& args, std::string_view what, double& value, std::string& error) {
     std::string text;
-    if (!args.Take(what, text, error)) return false;
+    if (!args.TakeValue(what, kFrequencyUnits, text, error)) return false;
     if (!ParseSiValue(text, kFrequencyUnits, args.DecimalPoint(), value)) {
-        error = std::string(what) + " \"" + text + "\" is not a number";
+        error = std::string(what) + " " + quoted(text) + " is not a number";
         return false;
     }
     if (value >= frequency::kMinEditFrequency && value <= frequency::kMaxEditFrequency) {
         return true;
     }
-    error = std::string(what) + " " + text +
-            " is out of range: " + FormatDouble(frequency::kMinEditFrequency) + " to " +
-            FormatDouble(frequency::kMaxEditFrequency) + " (Hz, or Bd on the serial waveforms)";
+    error = std::string(what) + " " + quoted(text) +
+            " is out of range: " + figure(frequency::kMinEditFrequency, args.DecimalPoint()) +
+            " to " + figure(frequency::kMaxEditFrequency, args.DecimalPoint()) +
+            " (Hz, or Bd on the serial waveforms)";
     return false;
 }
 
-bool takeInt(CArgs& args, std::string_view what, int nMin, int nMax, int& value,
-             std::string& error) {
+// A whole number after an option or command: "--timeout MS", "save SLOT".
+bool takeInt(CArgs& args, std::string_view name, std::string_view what, int nMin, int nMax,
+             int& value, std::string& error) {
+    const std::string range =
+        "a whole number from " + std::to_string(nMin) + " to " + std::to_string(nMax);
     std::string text;
-    if (!args.Take(what, text, error)) return false;
+    if (!args.Take(std::string(what) + " after " + std::string(name) + " (" + range + ")", text,
+                   error)) {
+        return false;
+    }
     if (ParseInt(text, value) && value >= nMin && value <= nMax) return true;
-    error = std::string(what) + " must be a whole number from " + std::to_string(nMin) + " to " +
-            std::to_string(nMax) + ", not \"" + text + "\"";
+    error = std::string(name) + " takes " + range + ", not " + quoted(text);
     return false;
 }
 
@@ -111,8 +172,8 @@ bool parseWave(CArgs& args, SCtlCommand& command, std::string& error) {
     if (!args.Take("waveform", text, error)) return false;
     command.nValue = waveIndex(text);
     if (command.nValue >= 0) return true;
-    error = "unknown waveform \"" + text +
-            "\": sinus, triangle, saw, saw-inv, square, video, serial or serial-inv";
+    error = "unknown waveform " + quoted(text) +
+            ": sinus, triangle, saw, saw-inv, square, video, serial or serial-inv";
     return false;
 }
 
@@ -125,31 +186,44 @@ bool parseLevel(CArgs& args, SCtlCommand& command, std::string& error) {
     const bool bAmplitude = command.eKind == ECtlCommand::kAmplitude;
     const std::string_view what = bAmplitude ? "amplitude" : "offset";
     std::string text;
-    if (!args.Take(what, text, error)) return false;
+    if (!args.TakeValue(what, kVoltageUnits, text, error)) return false;
     double volts = 0.0;
     if (!ParseSiValue(text, kVoltageUnits, args.DecimalPoint(), volts)) {
-        error = std::string(what) + " \"" + text + "\" is not a number";
+        error = std::string(what) + " " + quoted(text) + " is not a number";
         return false;
     }
     command.nValue =
         bAmplitude ? levels::NearestAmplitudeLevel(volts) : levels::NearestOffsetLevel(volts);
     if (command.nValue >= 0) return true;
-    error = std::string(what) + " " + text + " is out of range: " +
-            (bAmplitude ? "0 to 4.81 V" : "-4.81 to 0 V (the offset is never positive)");
+    const std::string highest = figure(levels::kMaxLevelVolts, args.DecimalPoint());
+    error = std::string(what) + " " + quoted(text) + " is out of range: " +
+            (bAmplitude ? "0 to " + highest + " V"
+                        : "-" + highest + " to 0 V (the offset is never positive)");
     return false;
 }
 
 bool parseFilter(CArgs& args, SCtlCommand& command, std::string& error) {
+    constexpr std::string_view kHertz[] = {"Hz"};
     std::string text;
-    if (!args.Take("filter", text, error)) return false;
+    if (!args.TakeValue("filter", kHertz, text, error)) return false;
     command.nValue = filterIndex(text);
     if (command.nValue >= 0) return true;
-    error = "unknown filter \"" + text + "\": none, 100k, 8k or 600";
+    // A corner frequency as any frequency is written: "8kHz", "100000", "0.6k".
+    double corner = 0.0;
+    if (ParseSiValue(text, kHertz, args.DecimalPoint(), corner)) {
+        const auto at = std::find(kFilterCorners.begin(), kFilterCorners.end(), corner);
+        if (at != kFilterCorners.end()) {
+            command.nValue = static_cast<int>(at - kFilterCorners.begin()) + 1;
+            return true;
+        }
+    }
+    error = "unknown filter " + quoted(text) + ": none, 100k, 8k or 600";
     return false;
 }
 
 bool parseSlot(CArgs& args, SCtlCommand& command, std::string& error) {
-    if (!takeInt(args, "memory slot", 1, protocol::kSlotCount, command.nValue, error)) {
+    const std::string_view name = command.eKind == ECtlCommand::kSave ? "save" : "recall";
+    if (!takeInt(args, name, "memory slot", 1, protocol::kSlotCount, command.nValue, error)) {
         return false;
     }
     --command.nValue;  // the radios count from 1, the generator from 0
@@ -191,15 +265,18 @@ bool parseSweepOption(CArgs& args, const std::string& option, SSweep& sweep, boo
     }
     if (option == "--steps") {
         bSteps = true;
-        return takeInt(args, "--steps", 2, kMaxSweepSteps, sweep.nSteps, error);
+        return takeInt(args, "--steps", "the number of steps", 2, kMaxSweepSteps, sweep.nSteps,
+                       error);
     }
-    if (option == "--dwell") return takeInt(args, "--dwell", 0, kMaxDwellMs, sweep.nDwellMs, error);
+    if (option == "--dwell") {
+        return takeInt(args, "--dwell", "milliseconds", 0, kMaxDwellMs, sweep.nDwellMs, error);
+    }
     std::string text;
-    if (!args.Take("--step", text, error)) return false;
+    if (!args.TakeValue("--step", kFrequencyUnits, text, error)) return false;
     if (ParseSiValue(text, kFrequencyUnits, args.DecimalPoint(), sweep.dStep) && sweep.dStep > 0) {
         return true;
     }
-    error = "--step must be a positive number, not \"" + text + "\"";
+    error = "--step must be a positive number, not " + quoted(text);
     return false;
 }
 
@@ -213,8 +290,7 @@ bool parseSweep(CArgs& args, SCtlCommand& command, std::string& error) {
     constexpr std::array<std::string_view, 4> kOptions{"--log", "--steps", "--step", "--dwell"};
     while (!args.AtEnd() &&
            std::find(kOptions.begin(), kOptions.end(), args.Peek()) != kOptions.end()) {
-        std::string option;
-        args.Take("option", option, error);
+        const std::string option = args.TakeAny();
         if (!parseSweepOption(args, option, sweep, bSteps, error)) return false;
     }
     return checkSweep(sweep, bSteps, error);
@@ -240,10 +316,63 @@ constexpr std::array<SCommandSyntax, 11> kCommands{{
     {"sweep", ECtlCommand::kSweep, &parseSweep},
 }};
 
+// The options of a run: long name, short name.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kOptions{{
+    {"--port", "-p"},
+    {"--timeout", "-t"},
+    {"--json", "-j"},
+    {"--verify", ""},
+    {"--trace", ""},
+    {"--help", "-h"},
+    {"--version", "-V"},
+}};
+constexpr std::array<std::string_view, 4> kSweepOptions{"--log", "--steps", "--step", "--dwell"};
+
+bool isCommandName(std::string_view word) {
+    return std::any_of(kCommands.begin(), kCommands.end(),
+                       [word](const SCommandSyntax& c) { return c.name == word; });
+}
+
+// Edits from one word to the other, a swap of two neighbours counting as one: "stauts" is one
+// from "status".
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// ": did you mean NAME?" for the nearest name, or "" when none is near.
+std::string suggestion(std::string_view typed, std::span<const std::string_view> names) {
+    if (typed.size() > kMaxQuotedChars) return {};  // no table of a pasted megabyte
+    std::string_view best;
+    std::size_t nBest = kMaxSuggestionEdits + 1;
+    for (const std::string_view name : names) {
+        const std::size_t n = editDistance(lower(typed), name);
+        if (n < nBest && n < name.size() - 1) {
+            best = name;
+            nBest = n;
+        }
+    }
+    return best.empty() ? std::string() : ": did you mean " + std::string(best) + "?";
+}
+
 // The last --port counts: what an earlier one chose goes.
 bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
     options.nPort = 0;
-    if (!args.Take("port after --port", options.strPort, error)) return false;
+    if (!args.Take("port after --port (a number from 1 to 20 or a device path)", options.strPort,
+                   error)) {
+        return false;
+    }
     const bool bNumber =
         !options.strPort.empty() && std::all_of(options.strPort.begin(), options.strPort.end(),
                                                 [](char c) { return c >= '0' && c <= '9'; });
@@ -257,22 +386,39 @@ bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
         options.nPort = nPort;
         return true;
     }
-    error = "--port takes a port number from 1 to 20 or a device path, not " + options.strPort;
+    error =
+        "--port takes a port number from 1 to 20 or a device path, not " + quoted(options.strPort);
     return false;
 }
 
+// The long name of an option typed either way; "" for none.
+std::string_view longOption(std::string_view typed) {
+    for (const auto& [name, shortName] : kOptions) {
+        if (typed == name || (!shortName.empty() && typed == shortName)) return name;
+    }
+    return {};
+}
+
 // An option of the run; "--name=value" is taken as "--name value".
-bool parseOption(const std::string& option, CArgs& args, SCtlOptions& options, std::string& error) {
+bool parseOption(const std::string& typed, CArgs& args, SCtlOptions& options, std::string& error) {
+    const std::string_view option = longOption(typed);
     if (option == "--json") return options.bJson = true;
     if (option == "--trace") return options.bTrace = true;
     if (option == "--verify") return options.bVerify = true;
-    if (option == "--help" || option == "-h") return options.bHelp = true;
+    if (option == "--help") return options.bHelp = true;
     if (option == "--version") return options.bVersion = true;
     if (option == "--port") return parsePort(args, options, error);
     if (option == "--timeout") {
-        return takeInt(args, "--timeout", 1, kMaxTimeoutMs, options.nTimeoutMs, error);
+        return takeInt(args, "--timeout", "milliseconds", 1, kMaxTimeoutMs, options.nTimeoutMs,
+                       error);
     }
-    error = "unknown option " + option;
+    std::vector<std::string_view> names;
+    for (const auto& entry : kOptions) names.push_back(entry.first);
+    if (std::find(kSweepOptions.begin(), kSweepOptions.end(), typed) != kSweepOptions.end()) {
+        error = typed + " belongs to a sweep: sweep START STOP " + typed + " ...";
+        return false;
+    }
+    error = "unknown option " + quoted(typed) + suggestion(typed, names);
     return false;
 }
 
@@ -285,7 +431,9 @@ bool parseCommand(const std::string& name, CArgs& args, SCtlOptions& options, st
         options.commands.push_back(command);
         return true;
     }
-    error = "unknown command \"" + name + "\"";
+    std::vector<std::string_view> names;
+    for (const SCommandSyntax& syntax : kCommands) names.push_back(syntax.name);
+    error = "unknown command " + quoted(name) + suggestion(name, names);
     return false;
 }
 
@@ -304,18 +452,21 @@ std::vector<std::string> splitEquals(std::span<const std::string> args) {
     return split;
 }
 
+bool isOption(std::string_view word) {
+    return word.starts_with("--") || (word.size() == 2 && word.front() == '-');
+}
+
 }  // namespace
 
 bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint,
                          SCtlOptions& options, std::string& error) {
     const std::vector<std::string> split = splitEquals(rawArgs);
     CArgs args(split, decimalPoint);
+    options.decimalPoint = decimalPoint;
     while (!args.AtEnd()) {
-        std::string word;
-        args.Take("argument", word, error);
-        const bool bOption = word.starts_with("--") || word == "-h";
-        if (!(bOption ? parseOption(word, args, options, error)
-                      : parseCommand(word, args, options, error))) {
+        const std::string word = args.TakeAny();
+        if (!(isOption(word) ? parseOption(word, args, options, error)
+                             : parseCommand(word, args, options, error))) {
             return false;
         }
     }
@@ -332,6 +483,11 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
         return false;
     }
     return true;
+}
+
+bool AsksForJson(std::span<const std::string> args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return longOption(arg) == "--json"; });
 }
 
 std::vector<double> SweepPoints(const SSweep& sweep) {
@@ -369,10 +525,11 @@ Commands:
   wave NAME              sinus (sine), triangle, saw, saw-inv, square, video, serial,
                          serial-inv, or the panel's captions ("Saw inv.", "B/W Video")
   freq VALUE             frequency in Hz, or bit rate in Bd on the serial waveforms:
-                         0.2 to 150000 ("1k", "2.5kHz", "200m", "9600Bd", "3e3")
-  amp VOLTS              amplitude, 0 to 4.81 (the nearest level)
+                         0.2 to 150000 ("1k", "1K", "2.5kHz", "1 kHz", "200m", "9600Bd",
+                         "3e3"; m is milli, M mega)
+  amp VOLTS              amplitude, 0 to 4.81 (the nearest level; "3.3", "3.3V", "3300mV")
   offset VOLTS           offset, -4.81 to 0
-  filter NAME            none, 100k, 8k or 600
+  filter NAME            none, 100k, 8k or 600 (or the corner: "8kHz", "600 Hz")
   recall SLOT            select memory slot 1 to 8, then print the state
   save SLOT              store the current setting in memory slot 1 to 8
   sweep START STOP (--steps N | --step F) [--log] [--dwell MS]
@@ -383,13 +540,15 @@ Commands:
                          and its port number (exit 1 when none answers)
 
 Options:
-  --port N|PATH          port number 1 to 20 as the panel maps it, or a device path;
+  -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;
                          without it the panel's stored port; the last --port counts
-  --timeout MS           how long to wait for each answer (1000)
-  --json                 print one JSON object with the final state, nothing else
+  -t, --timeout MS       how long to wait for each answer (1000)
+  -j, --json             print one JSON object with the final state, nothing else; a
+                         failure too: {"error": "...", "exit": N} (the text stays on stderr)
   --verify               read the state back at the end and name what was not taken
   --trace                every byte written and read on stderr, with its meaning
-  --help, --version
+  -h, --help             this text
+  -V, --version          the version
 
 Exit status: 0 done, 1 the generator did not answer, 2 usage or value out of range (nothing
 sent), 3 the port cannot be used, 4 --verify found a value not taken, 130 interrupted.

@@ -13,5 +13,9 @@
 bool ParseCtlCommandLine(std::span<const std::string> args, char decimalPoint, SCtlOptions& options,
                          std::string& error);
 
+// Whether the arguments ask for JSON, read before they are checked, so that even a faulty
+// command line is told in JSON.
+bool AsksForJson(std::span<const std::string> args);
+
 // The text of --help.
 std::string_view CtlUsage();

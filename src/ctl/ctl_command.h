@@ -46,6 +46,7 @@ struct SCtlOptions {
     bool bVerify = false;
     bool bHelp = false;
     bool bVersion = false;
+    char decimalPoint = '.';  // the user's locale's, for the figures of the text output
     std::vector<SCtlCommand> commands;
 };
 

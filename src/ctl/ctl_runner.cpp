@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "ctl/json_text.h"
 #include "framework/number_text.h"
 #include "generator/frequency.h"
 #include "generator/levels.h"
@@ -58,7 +59,7 @@ int CCtlRunner::Run() {
     if (m_options.bVerify || m_options.bJson) {
         const int status = ReadBack();
         if (m_options.bJson && status != kExitNoAnswer && status != kExitPort) {
-            m_env.out(StatusJson(m_state));
+            m_env.out(StatusJson(m_state, ErrorMessage(m_strFaults), status));
         }
         if (status != kExitDone) return status;
     }
@@ -69,7 +70,7 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
     switch (command.eKind) {
         case ECtlCommand::kStatus: {
             const int status = ReadStatus();
-            if (status == kExitDone) Print(StatusText(m_state));
+            if (status == kExitDone) Print(StatusText(m_state, m_options.decimalPoint));
             return status;
         }
         case ECtlCommand::kWave:
@@ -105,7 +106,8 @@ int CCtlRunner::SelectWave(int wave) {
     m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
     m_sent.nWave = wave;
     m_sent.nWord = c.nWord;
-    Print("wave: " + WaveCaption(wave) + "\nfrequency: " + ShownFrequency(m_state) + "\n");
+    Print("wave: " + WaveCaption(wave) +
+          "\nfrequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
 }
 
@@ -116,8 +118,8 @@ int CCtlRunner::SetLevel(ECtlCommand eKind, std::uint8_t level) {
     if (status != kExitDone) return status;
     (bAmplitude ? m_state.nAmplitudeLevel : m_state.nOffsetLevel) = level;
     (bAmplitude ? m_sent.nAmplitude : m_sent.nOffset) = level;
-    Print(bAmplitude ? "amplitude: " + ShownAmplitude(level) + "\n"
-                     : "offset: " + ShownOffset(level) + "\n");
+    Print(bAmplitude ? "amplitude: " + ShownAmplitude(level, m_options.decimalPoint) + "\n"
+                     : "offset: " + ShownOffset(level, m_options.decimalPoint) + "\n");
     return kExitDone;
 }
 
@@ -136,7 +138,7 @@ int CCtlRunner::Recall(int slot) {
     if (status == kExitDone) status = ReadStatus();
     if (status != kExitDone) return status;
     m_sent.nMemory = slot;
-    Print(StatusText(m_state));
+    Print(StatusText(m_state, m_options.decimalPoint));
     return kExitDone;
 }
 
@@ -158,7 +160,7 @@ int CCtlRunner::SendFrequency(double value, bool bPrint) {
     m_state.dFrequency = committed;
     m_state.dShown = c.dValue;
     m_sent.nWord = c.nWord;
-    if (bPrint) Print("frequency: " + ShownFrequency(m_state) + "\n");
+    if (bPrint) Print("frequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
 }
 
@@ -181,14 +183,14 @@ int CCtlRunner::Sweep(const SSweep& sweep) {
     }
     if (m_env.progress) m_env.progress("\n");
     Print("sweep: " + std::to_string(nSteps) +
-          " steps, last frequency: " + ShownFrequency(m_state) + "\n");
+          " steps, last frequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
 }
 
 void CCtlRunner::ShowProgress(int nStep, int nSteps) {
     if (!m_env.progress) return;
     m_env.progress("\rsweep " + std::to_string(nStep) + "/" + std::to_string(nSteps) + ": " +
-                   ShownFrequency(m_state) + "   ");
+                   ShownFrequency(m_state, m_options.decimalPoint) + "   ");
 }
 
 // Reads the state at the end and compares it with what this run sent.
@@ -212,11 +214,12 @@ int CCtlRunner::ReadBack() {
           "frequency word (sent " + std::to_string(m_sent.nWord.value_or(0) & kWordMask) +
               ", it reports " + std::to_string(word) + ")");
     check(m_sent.nAmplitude.has_value(), record.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
-          "amplitude " + ShownAmplitude(m_sent.nAmplitude.value_or(0)) + " (it reports " +
-              ShownAmplitude(record.nAmplitudeLevel) + ")");
+          "amplitude " + ShownAmplitude(m_sent.nAmplitude.value_or(0), m_options.decimalPoint) +
+              " (it reports " + ShownAmplitude(record.nAmplitudeLevel, m_options.decimalPoint) +
+              ")");
     check(m_sent.nOffset.has_value(), record.nOffsetLevel == m_sent.nOffset.value_or(0),
-          "offset " + ShownOffset(m_sent.nOffset.value_or(0)) + " (it reports " +
-              ShownOffset(record.nOffsetLevel) + ")");
+          "offset " + ShownOffset(m_sent.nOffset.value_or(0), m_options.decimalPoint) +
+              " (it reports " + ShownOffset(record.nOffsetLevel, m_options.decimalPoint) + ")");
     check(m_sent.nFilter.has_value(), record.nFilter == m_sent.nFilter.value_or(0),
           "filter " + FilterCaption(m_sent.nFilter.value_or(0)) + " (it reports " +
               FilterCaption(record.nFilter) + ")");
@@ -226,6 +229,7 @@ int CCtlRunner::ReadBack() {
     m_state.Apply(record);
     if (faults.empty() || !m_options.bVerify) return kExitDone;
     m_env.err(faults);
+    m_strFaults = faults;
     return kExitNotTaken;
 }
 

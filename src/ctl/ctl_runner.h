@@ -74,6 +74,7 @@ private:
     SEnvironment m_env;
     SGeneratorState m_state;
     SSent m_sent;
+    std::string m_strFaults;  // what --verify found not taken
     bool m_bLinkLost = false;
     bool m_bSecondAckPossible = true;  // nothing is known of what came before this run
 };

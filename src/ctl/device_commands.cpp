@@ -5,28 +5,11 @@
 #include <cstdio>
 
 #include "ctl/ctl_runner.h"
+#include "ctl/json_text.h"
 #include "devices/device_list.h"
 #include "devices/generator_search.h"
 
 namespace {
-
-std::string jsonString(std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x",
-                          static_cast<unsigned>(static_cast<unsigned char>(c)));
-            json += escaped.data();
-        } else {
-            json += c;
-        }
-    }
-    return json + "\"";
-}
 
 // A USB id as text, or null when it is not known.
 std::string jsonId(int nId) {
@@ -54,14 +37,14 @@ std::string PortsJson(const CDeviceList& list) {
     for (const SDeviceEntry& e : list.Entries()) {
         json += pSeparator;
         pSeparator = ",\n ";
-        json += "{\"device\": " + jsonString(e.strDevice);
-        json += ", \"path\": " + jsonString(e.strSystemPath);
+        json += "{\"device\": " + JsonString(e.strDevice);
+        json += ", \"path\": " + JsonString(e.strSystemPath);
         json += ", \"port\": " + portJson(e.nPort);
         json += std::string(", \"present\": ") + (e.bPresent ? "true" : "false");
-        json += ", \"by_id\": " + jsonString(e.info.strById);
-        json += ", \"description\": " + jsonString(e.info.strDescription);
-        json += ", \"manufacturer\": " + jsonString(e.info.strManufacturer);
-        json += ", \"serial_number\": " + jsonString(e.info.strSerialNumber);
+        json += ", \"by_id\": " + JsonString(e.info.strById);
+        json += ", \"description\": " + JsonString(e.info.strDescription);
+        json += ", \"manufacturer\": " + JsonString(e.info.strManufacturer);
+        json += ", \"serial_number\": " + JsonString(e.info.strSerialNumber);
         json += ", \"vid\": " + jsonId(e.info.nVendorId);
         json += ", \"pid\": " + jsonId(e.info.nProductId) + "}";
     }
@@ -76,6 +59,7 @@ int RunFind(const CDeviceList& list, ISystemProbe& probe, IProbePorts& ports, bo
     while (search.Step()) {
         if (env.interrupted && env.interrupted()) {
             search.Cancel();
+            if (bJson) env.out(JsonError(search.ProgressText(), kExitInterrupted));
             return kExitInterrupted;
         }
         const std::string progress = search.ProgressText();
@@ -85,11 +69,11 @@ int RunFind(const CDeviceList& list, ISystemProbe& probe, IProbePorts& ports, bo
     const SSearchCandidate* pFound = search.Found();
     if (!pFound) {
         env.err(search.ProgressText() + "\n");
-        if (bJson) env.out("null\n");
+        if (bJson) env.out(JsonError(search.ProgressText(), kExitNoAnswer));
         return kExitNoAnswer;
     }
     if (bJson) {
-        env.out("{\"device\": " + jsonString(pFound->strDevice) +
+        env.out("{\"device\": " + JsonString(pFound->strDevice) +
                 ", \"port\": " + portJson(pFound->nPort) + "}\n");
     } else {
         env.out(pFound->strDevice + " port " +

@@ -27,12 +27,14 @@ struct SGeneratorState {
 
 std::string WaveCaption(int waveIndex);
 std::string FilterCaption(int filterIndex);
+// The figures of the text output carry decimalPoint, the user's locale's separator.
 // "999.996 Hz", "9600 Bd"
-std::string ShownFrequency(const SGeneratorState& state);
+std::string ShownFrequency(const SGeneratorState& state, char decimalPoint);
 // "3.30 V", "-1.00 V"
-std::string ShownAmplitude(std::uint8_t level);
-std::string ShownOffset(std::uint8_t level);
+std::string ShownAmplitude(std::uint8_t level, char decimalPoint);
+std::string ShownOffset(std::uint8_t level, char decimalPoint);
 // The lines of `status`, each ending in a newline.
-std::string StatusText(const SGeneratorState& state);
-// One JSON object, ending in a newline.
-std::string StatusJson(const SGeneratorState& state);
+std::string StatusText(const SGeneratorState& state, char decimalPoint);
+// One JSON object, ending in a newline; its numbers have a point whatever the locale. With an
+// error, the object also holds "error" and "exit", as the object of a failed run does.
+std::string StatusJson(const SGeneratorState& state, std::string_view error = {}, int nExit = 0);

@@ -14,6 +14,7 @@
 #include "ctl/command_line.h"
 #include "ctl/ctl_runner.h"
 #include "ctl/device_commands.h"
+#include "ctl/json_text.h"
 #include "devices/device_list.h"
 #include "framework/app_name.h"
 #include "generator/byte_trace.h"
@@ -62,6 +63,32 @@ void write(std::FILE* pFile, std::string_view text) {
     std::fflush(pFile);
 }
 
+// stdout and stderr of the run. With --json, what went to stderr comes to stdout as the JSON of
+// the failure when nothing else did, so that a script reading stdout always reads JSON.
+struct SOutput {
+    bool bJson = false;
+    bool bWroteOut = false;
+    std::string errors;
+
+    void Out(std::string_view text) {
+        bWroteOut = bWroteOut || !text.empty();
+        write(stdout, text);
+    }
+    void Err(std::string_view text) {
+        if (bJson) errors += text;
+        write(stderr, text);
+    }
+    int Finish(int nExit) {
+        if (bJson && nExit != kExitDone && !bWroteOut) {
+            const std::string message = ErrorMessage(errors);
+            Out(JsonError(message.empty() && nExit == kExitInterrupted ? "interrupted" : message,
+                          nExit));
+        }
+        return nExit;
+    }
+};
+SOutput g_output;
+
 // The panel's name, whose settings this program shares: kolvane-ctl reads kolvane's.
 std::string panelName(const char* pArgv0) {
     std::string name = AppNameFromPath(pArgv0 ? pArgv0 : "kolvane-ctl");
@@ -94,16 +121,27 @@ int runDeviceCommand(const SCtlOptions& options, CQtProfileStore& store) {
     const SFindEnvironment env{
         [] { return static_cast<long long>(nowMs()); },
         [] { return g_bInterrupted != 0; },
-        [](std::string_view text) { write(stdout, text); },
-        [](std::string_view text) { write(stderr, text); },
+        [](std::string_view text) { g_output.Out(text); },
+        [](std::string_view text) { g_output.Err(text); },
     };
     return RunFind(list, host, ports, options.bJson, env);
 }
 
 int usage(const std::string& error) {
-    write(stderr, "kolvane-ctl: " + error + "\nTry 'kolvane-ctl --help'.\n");
+    g_output.Err("kolvane-ctl: " + error + "\nTry 'kolvane-ctl --help'.\n");
     return kExitUsage;
 }
+
+// The separator of the user's locale, for the figures of the text output. From here on the C
+// library formats numbers with a point, so that nothing writes a comma into JSON behind our back.
+char takeDecimalPoint() {
+    const char* pDecimalPoint = std::localeconv()->decimal_point;
+    const char decimalPoint = pDecimalPoint != nullptr && *pDecimalPoint == ',' ? ',' : '.';
+    std::setlocale(LC_NUMERIC, "C");
+    return decimalPoint;
+}
+
+int run(const SCtlOptions& options);
 
 }  // namespace
 
@@ -111,11 +149,13 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // QCoreApplication has set the C library to the user's locale.
-    const char* pDecimalPoint = std::localeconv()->decimal_point;
-    const char decimalPoint = pDecimalPoint != nullptr && *pDecimalPoint == ',' ? ',' : '.';
+    const char decimalPoint = takeDecimalPoint();
+    g_output.bJson = AsksForJson(args);
     SCtlOptions options;
     std::string error;
-    if (!ParseCtlCommandLine(args, decimalPoint, options, error)) return usage(error);
+    if (!ParseCtlCommandLine(args, decimalPoint, options, error)) {
+        return g_output.Finish(usage(error));
+    }
     if (options.bHelp) {
         write(stdout, CtlUsage());
         return kExitDone;
@@ -124,8 +164,13 @@ int main(int argc, char** argv) {
         write(stdout, "kolvane-ctl " KOLVANE_VERSION "\n");
         return kExitDone;
     }
-
     SetAppName(panelName(argc > 0 ? argv[0] : nullptr));
+    return g_output.Finish(run(options));
+}
+
+namespace {
+
+int run(const SCtlOptions& options) {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kCompany.data(), kCompany.size()));
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
     CQtProfileStore store;
@@ -137,12 +182,12 @@ int main(int argc, char** argv) {
 
     CSerialPort serial([device](int) { return device; },
                        [](std::string_view text, std::string_view) {
-                           write(stderr, "kolvane-ctl: " + std::string(text) + "\n");
+                           g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
                        });
     serial.Open(settings::kDefaultPort);
     if (serial.GetState() != IPort::kStateReady) {
         const std::string reason = serial.GetLastError();
-        if (!reason.empty()) write(stderr, "kolvane-ctl: " + reason + "\n");
+        if (!reason.empty()) g_output.Err("kolvane-ctl: " + reason + "\n");
         return kExitPort;
     }
 
@@ -154,8 +199,8 @@ int main(int argc, char** argv) {
         &nowMs,
         &sleepMs,
         [] { return g_bInterrupted != 0; },
-        [](std::string_view text) { write(stdout, text); },
-        [](std::string_view text) { write(stderr, text); },
+        [](std::string_view text) { g_output.Out(text); },
+        [](std::string_view text) { g_output.Err(text); },
         nullptr,
         [&store] {
             return store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
@@ -166,3 +211,5 @@ int main(int argc, char** argv) {
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
     return CCtlRunner(port, options, std::move(env)).Run();
 }
+
+}  // namespace

@@ -73,3 +73,10 @@ std::string FormatDouble(double value) {
 std::string FormatInt(int value) {
     return std::to_string(value);
 }
+
+std::string LocalizedNumber(std::string text, char decimalPoint) {
+    for (char& c : text) {
+        if (c == '.') c = decimalPoint;
+    }
+    return text;
+}

@@ -15,3 +15,6 @@ bool ParseInt(std::string_view text, int& value);
 // General format with up to 15 significant digits: "1000", "999.901", "0.26491".
 std::string FormatDouble(double value);
 std::string FormatInt(int value);
+// A number text of these, or a level label, with decimalPoint in place of its point: the figures
+// of a text shown to the user, in the separator of the user's locale.
+std::string LocalizedNumber(std::string text, char decimalPoint);

@@ -44,20 +44,36 @@ std::size_t numberEnd(std::string_view text, char decimalPoint) {
     return at;
 }
 
-bool isUnit(std::string_view text, std::span<const std::string_view> units) {
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+// A unit as SI writes it, or in another case where nothing else could be meant ("hz", "KHZ",
+// "3.3v"). After m or M only SI's own spelling: "mhz" is more often a mistyped MHz than mHz.
+bool isUnit(std::string_view text, std::span<const std::string_view> units, bool bExact) {
     for (const std::string_view unit : units) {
-        if (text == unit) return true;
+        if (text == unit || (!bExact && sameIgnoringCase(text, unit))) return true;
     }
     return false;
 }
 
 // Applies the prefix and checks the unit that follow the number; false for anything else.
 bool applySuffix(std::string_view suffix, std::span<const std::string_view> units, double& value) {
-    if (suffix.empty() || isUnit(suffix, units)) return true;
+    if (suffix.empty() || isUnit(suffix, units, false)) return true;
+    const char prefix = suffix.front();
     const std::string_view unit = suffix.substr(1);
-    if (!unit.empty() && !isUnit(unit, units)) return false;
-    switch (suffix.front()) {
+    if (!unit.empty() && !isUnit(unit, units, prefix == 'm' || prefix == 'M')) return false;
+    switch (prefix) {
         case 'k':
+        case 'K':  // no other prefix is written K, and "1K" is how many write a kilohertz
             value *= kKilo;
             return true;
         case 'M':

@@ -80,6 +80,106 @@ TEST(CtlCommandLine, FrequencyTextsAsTheBoxTakesThem) {
     }
 }
 
+// Values as people type them: the unit as a word of its own, a capital K, a lower-case unit, a
+// filter by its corner frequency.
+TEST(CtlCommandLine, ValuesAsTheyAreTyped) {
+    struct Case {
+        Args args;
+        std::vector<double> values;  // dValue of a frequency, else nValue
+    };
+    const Case cases[] = {
+        {{"freq", "1", "kHz"}, {1000.0}},
+        {{"freq", "1", "k", "amp", "3.3", "V"}, {1000.0, 175}},
+        {{"freq", "1K"}, {1000.0}},
+        {{"freq", "1KHz"}, {1000.0}},
+        {{"freq", "200m"}, {0.2}},
+        {{"freq", "9600", "bd"}, {9600.0}},
+        {{"amp", "3.3v"}, {175}},
+        {{"offset", "-1", "V"}, {53}},
+        {{"offset", "-.5"}, {26}},
+        {{"filter", "8kHz"}, {2}},
+        {{"filter", "8", "kHz"}, {2}},
+        {{"filter", "100000"}, {1}},
+        {{"filter", "0.6k"}, {3}},
+        {{"filter", "600", "Hz", "status"}, {3, 0}},
+        {{"freq", "1", "status"}, {1.0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCtlOptions options;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, options, error)) << c.args[1] << ": " << error;
+        ASSERT_EQ(options.commands.size(), c.values.size()) << c.args[1];
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            const SCtlCommand& command = options.commands[i];
+            EXPECT_EQ(command.eKind == ECtlCommand::kFrequency ? command.dValue : command.nValue,
+                      c.values[i])
+                << c.args[1] << " #" << i;
+        }
+    }
+    SCtlOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"sweep", "1", "kHz", "2", "kHz", "--step", "500", "Hz"}, options, error))
+        << error;
+    EXPECT_EQ(options.commands[0].sweep.dStart, 1000.0);
+    EXPECT_EQ(options.commands[0].sweep.dStop, 2000.0);
+    EXPECT_EQ(options.commands[0].sweep.nSteps, 3);
+    EXPECT_FALSE(parse({"freq", "1", "MHz"}, options, error)) << "M stays mega";
+    EXPECT_NE(error.find("out of range"), std::string::npos) << error;
+}
+
+TEST(CtlCommandLine, ShortOptionsAreTheLongOnes) {
+    SCtlOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"-p", "4", "-t", "250", "-j", "status"}, options, error)) << error;
+    EXPECT_EQ(options.nPort, 4);
+    EXPECT_EQ(options.nTimeoutMs, 250);
+    EXPECT_TRUE(options.bJson);
+    ASSERT_TRUE(parse({"-V"}, options, error)) << error;
+    EXPECT_TRUE(options.bVersion);
+    EXPECT_TRUE(AsksForJson(Args{"frobnicate", "-j"}));
+    EXPECT_TRUE(AsksForJson(Args{"--json"}));
+    EXPECT_FALSE(AsksForJson(Args{"--port", "3", "status"}));
+}
+
+// What a message says of a faulty command line: the value left out, the name meant, and never
+// a pasted text whole.
+TEST(CtlCommandLine, MessagesSayWhatWasMeantAndWhatIsMissing) {
+    const std::string huge(100000, '7');
+    const std::pair<Args, const char*> cases[] = {
+        {{"stauts"}, "unknown command \"stauts\": did you mean status?"},
+        {{"Sweeep", "1k"}, "did you mean sweep?"},
+        {{"status", "--jsno"}, "unknown option \"--jsno\": did you mean --json?"},
+        {{"status", "--verfy"}, "did you mean --verify?"},
+        {{"--timeout"}, "missing milliseconds after --timeout (a whole number from 1 to 3600000)"},
+        {{"--timeout", "status"},
+         "missing milliseconds after --timeout (a whole number from 1 "
+         "to 3600000) before \"status\""},
+        {{"-t", "-j", "status"}, "missing milliseconds after --timeout"},
+        {{"status", "-p"}, "missing port after --port"},
+        {{"freq", "--json"}, "missing frequency before \"--json\""},
+        {{"save"}, "missing memory slot after save"},
+        {{"status", "--steps", "3"}, "--steps belongs to a sweep"},
+        {{"freq", huge},
+         "frequency \"7777777777777777777777777777777777777777\" (cut; 100000 "
+         "characters) is not a number"},
+        {{huge}, "(cut; 100000 characters)"},
+        {{"wave", "tri\x1b[2J"}, "unknown waveform \"tri?[2J\""},
+    };
+    for (const auto& [args, message] : cases) {
+        SCtlOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(args, options, error)) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    }
+    SCtlOptions options;
+    std::string error;
+    EXPECT_FALSE(parse({"xyzzy"}, options, error));
+    EXPECT_EQ(error, "unknown command \"xyzzy\"") << "nothing is near it";
+    EXPECT_FALSE(parse({"freq", "200k"}, options, error, ','));
+    EXPECT_NE(error.find("out of range: 0,2 to 150000"), std::string::npos) << error;
+}
+
 TEST(CtlCommandLine, RefusesWhatCannotBeSent) {
     const Args faulty[] = {
         {},

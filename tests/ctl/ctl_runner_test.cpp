@@ -80,6 +80,29 @@ TEST_F(CtlRunnerTest, LateAcknowledgementAheadOfTheRecordIsPassedOver) {
               "3.30, \"offset\": 0.00, \"filter\": \"8 kHz\", \"memory\": 4}\n");
 }
 
+// In a comma locale every figure of the text has the comma; JSON keeps its points, and a value not
+// taken is in the same object as the state.
+TEST_F(CtlRunnerTest, TextFiguresTakeTheLocalesSeparatorAndJsonNeverDoes) {
+    m_options.decimalPoint = ',';
+    m_port.Queue(kAck);
+    m_port.Queue(kRecord);
+    EXPECT_EQ(Run({Command(ECtlCommand::kOffset, 10), Command(ECtlCommand::kStatus)}), kExitDone);
+    EXPECT_EQ(m_strOut,
+              "offset: -0,18 V\nwave: Square\nfrequency: 999,996 Hz\namplitude: 3,30 V\n"
+              "offset: 0,00 V\nfilter: 8 kHz\nmemory: 4\n");
+
+    m_strOut.clear();
+    m_options.bJson = true;
+    m_options.bVerify = true;
+    m_port.Queue(kAck);
+    m_port.Queue(kRecord);
+    EXPECT_EQ(Run({Command(ECtlCommand::kOffset, 10)}), kExitNotTaken);
+    EXPECT_EQ(m_strOut,
+              "{\"wave\": \"Square\", \"frequency\": 999.996, \"unit\": \"Hz\", \"amplitude\": "
+              "3.30, \"offset\": 0.00, \"filter\": \"8 kHz\", \"memory\": 4, \"error\": \"the "
+              "generator did not take the offset -0,18 V (it reports 0,00 V)\", \"exit\": 4}\n");
+}
+
 TEST_F(CtlRunnerTest, AnAcknowledgementCountsOnlyAsTheLastByteOfARead) {
     m_port.Queue({0xD3, 0x35});  // a slot report after it: no acknowledgement
     EXPECT_EQ(Run({Command(ECtlCommand::kFilter, 1)}), kExitNoAnswer);

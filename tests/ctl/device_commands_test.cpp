@@ -68,7 +68,7 @@ TEST_F(DeviceCommandsTest, FindPrintsWhatAnswersOrEndsWithOne) {
         {true, false, kExitDone, "/tmp/sim port 2\n"},
         {true, true, kExitDone, "{\"device\": \"/tmp/sim\", \"port\": 2}\n"},
         {false, false, kExitNoAnswer, ""},
-        {false, true, kExitNoAnswer, "null\n"},
+        {false, true, kExitNoAnswer, "{\"error\": \"No generator answered.\", \"exit\": 1}\n"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.pOut));

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -46,6 +47,9 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_configHome.path());
         env.insert("LC_ALL", "C");
+        for (auto at = m_env.constBegin(); at != m_env.constEnd(); ++at) {
+            env.insert(at.key(), at.value());
+        }
         program.setProcessEnvironment(env);
         program.start(KOLVANE_CTL_PATH, args);
         ASSERT_TRUE(program.waitForStarted(kWaitMs));
@@ -90,8 +94,22 @@ protected:
         return m_pSim->Start(options);
     }
 
+    // A locale that writes a decimal comma, made in the test's own directory: false when this
+    // system cannot make one.
+    bool UseCommaLocale() {
+        const QString dir = m_configHome.filePath("locale");
+        if (!QDir().mkpath(dir)) return false;
+        QProcess localedef;
+        localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+        if (!localedef.waitForFinished(kWaitMs) || localedef.exitCode() != 0) return false;
+        m_env["LOCPATH"] = dir;
+        m_env["LC_ALL"] = "de_DE.UTF-8";
+        return true;
+    }
+
     QTemporaryDir m_configHome;
     std::unique_ptr<CEmulatorProcess> m_pSim;
+    QMap<QString, QString> m_env;  // beside the settings directory and the C locale
 };
 
 TEST_F(CtlProgramTest, SquareAtOneKilohertzAndThreePointThreeVolts) {
@@ -180,6 +198,59 @@ TEST_F(CtlProgramTest, JsonIsOneObjectOfTheFinalStateAndNothingElse) {
     EXPECT_EQ(json.value("memory").toInt(), 4);
     EXPECT_EQ(json.value("serial_char").toInt(), 'A');
     EXPECT_EQ(json.size(), 8);
+}
+
+// A comma locale: JSON that a JSON reader takes, and text whose figures all have the comma.
+TEST_F(CtlProgramTest, CommaLocaleKeepsJsonJsonAndTheTextOfOneSeparator) {
+    if (!UseCommaLocale()) GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
+    ASSERT_TRUE(StartSim({"--wave", "4"}));
+    const SRun json = RunOnSim({"--json", "freq", "1k"});
+    ASSERT_EQ(json.nExit, 0) << json.err;
+    EXPECT_NE(json.out.find("\"frequency\": 999.996,"), std::string::npos) << json.out;
+    QProcess reader;
+    reader.start("/usr/bin/python3", {"-m", "json.tool"});
+    ASSERT_TRUE(reader.waitForStarted(kWaitMs));
+    reader.write(QByteArray::fromStdString(json.out));
+    reader.closeWriteChannel();
+    ASSERT_TRUE(reader.waitForFinished(kWaitMs));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+
+    const SRun text = RunOnSim({"freq", "1,5k", "amp", "3.3", "status"});
+    ASSERT_EQ(text.nExit, 0) << text.err;
+    EXPECT_EQ(text.out.substr(0, text.out.find("filter")),
+              "frequency: 1499,99 Hz\namplitude: 3,30 V\nwave: Square\nfrequency: 1499,99 Hz\n"
+              "amplitude: 3,30 V\noffset: 0,00 V\n");
+}
+
+// With --json a failure is JSON on stdout too, however the run ends; its text stays on stderr.
+TEST_F(CtlProgramTest, JsonRunThatFailsPrintsTheErrorAsJson) {
+    ASSERT_TRUE(StartSim({"--silent"}));
+    struct Case {
+        QStringList args;
+        int nExit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--json", "stauts"}, 2, "unknown command \"stauts\": did you mean status?"},
+        {{"-j", "--port", m_configHome.filePath("nothing"), "status"}, 3, "No such device: "},
+        {{"--json", "--port", "/dev/null", "status"}, 3, "/dev/null"},
+        {{"--json", "--port", m_pSim->LinkPath(), "-t", "100", "amp", "1"},
+         1,
+         "the generator did not answer: no acknowledgement within 100 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const SRun run = Run(c.args);
+        EXPECT_EQ(run.nExit, c.nExit);
+        QJsonParseError error{};
+        const QJsonObject json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+        EXPECT_EQ(json.size(), 2) << run.out;
+        EXPECT_EQ(json.value("exit").toInt(), c.nExit);
+        EXPECT_TRUE(json.value("error").toString().contains(c.error)) << run.out;
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
 }
 
 TEST_F(CtlProgramTest, SeveralCommandsRunInOrderAndVerifyFindsThemTaken) {

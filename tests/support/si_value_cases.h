@@ -12,7 +12,7 @@ struct SSiValueCase {
     double value;  // when accepted
 };
 
-inline constexpr std::array<SSiValueCase, 32> kSiValueCases{{
+inline constexpr std::array<SSiValueCase, 38> kSiValueCases{{
     {"1000", '.', true, 1000.0},
     {"0.2", '.', true, 0.2},
     {"3e3", '.', true, 3000.0},
@@ -31,8 +31,14 @@ inline constexpr std::array<SSiValueCase, 32> kSiValueCases{{
     {"1.5k", ',', true, 1500.0},  // the box shows points whatever the locale
     {"1,5k", '.', false, 0},      // no decimal comma here: refused, not read as 15k or 1
     {"1,000", '.', false, 0},
-    {"1K", '.', false, 0},  // SI kilo is lower case
-    {"1 mhz", '.', false, 0},
+    {"1K", '.', true, 1000.0},  // kilo as many write it
+    {"1KHz", '.', true, 1000.0},
+    {"1 khz", '.', true, 1000.0},
+    {"2.5KHZ", '.', true, 2500.0},
+    {"9600bd", '.', true, 9600.0},
+    {"1MHz", '.', true, 1e6},
+    {"1 mhz", '.', false, 0},  // milli or mega: only SI's spelling tells
+    {"1MHZ", '.', false, 0},
     {"10k Hz", '.', false, 0},
     {"10kHzHz", '.', false, 0},
     {"5V", '.', false, 0},  // no unit of a frequency

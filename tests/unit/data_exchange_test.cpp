@@ -124,8 +124,8 @@ TEST(SiValue, TakesOnlyTheUnitsItIsGiven) {
         double value;
     };
     const Case cases[] = {{"3.3V", true, 3.3},  {"3.3 V", true, 3.3}, {"3300mV", true, 3.3},
-                          {"-1.5", true, -1.5}, {"3.3Hz", false, 0},  {"3.3v", false, 0},
-                          {"0,5 V", false, 0}};
+                          {"-1.5", true, -1.5}, {"3.3Hz", false, 0},  {"3.3v", true, 3.3},
+                          {"3300mv", false, 0}, {"1MV", true, 1e6},   {"0,5 V", false, 0}};
     for (const Case& c : cases) {
         double value = -42;
         EXPECT_EQ(ParseSiValue(c.text, kVoltageUnits, '.', value), c.bAccepted) << c.text;
