@@ -50,6 +50,17 @@ void CDeviceList::Refresh() {
     }
 }
 
+std::vector<SSerialDevice> CDeviceList::ListedPresent() const {
+    std::vector<SSerialDevice> present;
+    for (const SDeviceEntry& entry : m_entries) {
+        if (!entry.bPresent) continue;
+        SSerialDevice device = entry.info;
+        device.strPath = entry.strDevice;
+        present.push_back(std::move(device));
+    }
+    return present;
+}
+
 std::string CDeviceList::EntryText(const SDeviceEntry& entry) {
     std::string text = entry.strDevice + ": ";
     const std::string summary = DeviceSummary(entry.info);

@@ -30,6 +30,9 @@ public:
     void Refresh();
     const std::vector<SDeviceEntry>& Entries() const { return m_entries; }
     const std::vector<SSerialDevice>& Present() const { return m_present; }
+    // The devices present as the list names them: those the system lists and those that
+    // [Ports] entries name and are there (pseudo-terminals, which the system does not list).
+    std::vector<SSerialDevice> ListedPresent() const;
     // "/dev/ttyUSB0: USB2.0-Serial (1a86:7523), port 1"
     static std::string EntryText(const SDeviceEntry& entry);
 

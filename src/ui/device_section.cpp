@@ -58,6 +58,7 @@ void CDeviceSection::SetPortField(int nPort) {
     if (nPort <= 0) return;
     m_wnd.SetText(res::IDC_SETUP_PORT, FormatInt(nPort));
     ShowPort();
+    SelectFieldEntry();
 }
 
 // The device of the number in the field and what speaks against it, as it is typed.
@@ -67,8 +68,9 @@ void CDeviceSection::ShowPort() {
     m_wnd.SetText(res::IDC_SETUP_PORT_DEVICE, m_pList->PortLine(nPort));
     std::string diagnosis;
     if (!device.empty()) {
-        diagnosis =
-            DiagnoseDevice(device, EOpenFailure::kNotTried, *m_services.pProbe, m_pList->Present());
+        // The devices the list shows as present, so that the line and the list agree.
+        diagnosis = DiagnoseDevice(device, EOpenFailure::kNotTried, *m_services.pProbe,
+                                   m_pList->ListedPresent());
         // The panel's own port: what the open itself said tells more than a look can.
         if (diagnosis.empty() && nPort == m_nLinkPort) diagnosis = m_strLinkReason;
     }
@@ -86,7 +88,8 @@ void CDeviceSection::FillList() {
     SelectFieldEntry();
 }
 
-// The entry of the number in the field stands chosen, so a key moves on from there.
+// The entry of the number in the field stands chosen, so a key moves on from there and the list
+// never shows another number's device.
 void CDeviceSection::SelectFieldEntry() {
     const std::vector<SDeviceEntry>& entries = m_pList->Entries();
     const int nPort = FieldPort();
@@ -96,6 +99,14 @@ void CDeviceSection::SelectFieldEntry() {
         m_strTaken = m_wnd.GetText(res::IDC_SETUP_DEVICE);
         return;
     }
+    // No entry has the number: the list shows none rather than another number's device. A path
+    // the user typed stays, to be taken on OK.
+    const bool bShowsEntry = m_wnd.GetComboSelection(res::IDC_SETUP_DEVICE) >= 0 ||
+                             m_wnd.GetText(res::IDC_SETUP_DEVICE) == m_strTaken;
+    if (!bShowsEntry) return;
+    m_wnd.SetComboSelection(res::IDC_SETUP_DEVICE, -1);
+    m_wnd.SetText(res::IDC_SETUP_DEVICE, "");
+    m_strTaken.clear();
 }
 
 void CDeviceSection::OnChosen() {

@@ -94,7 +94,8 @@ TEST_F(OptionsDialogTest, TabReachesEveryControlWithItsRoleAndName) {
 TEST_F(OptionsDialogTest, TheListTakesAChoiceByKeyboardAndTheLinesFollow) {
     EXPECT_EQ(m_window.GetText(IDC_SETUP_PORT_DEVICE), "/dev/ttyUSB0: not present");
     EXPECT_EQ(m_window.GetText(IDC_SETUP_DIAGNOSIS),
-              "No such device: /dev/ttyUSB0. Present: /dev/ttyACM0 (Arduino Uno (2341:0043)).");
+              "No such device: /dev/ttyUSB0. Present: /tmp/sim, /dev/ttyACM0 (Arduino Uno "
+              "(2341:0043)).");
     auto* pPort = Ctl<QLineEdit>(IDC_SETUP_PORT);
     pPort->setFocus();
     pPort->selectAll();

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(SetupDevicesTest, FindGeneratorTakesTheAnsweringDeviceAndOkStoresItsNumber) {
-    std::string plan, progress, line;
+    std::string plan, progress, line, list;
     long long nTook = 0;
     const int nResult = Options([&](CFakeWindow& child) {
         child.Click(res::IDC_SETUP_FIND);
@@ -77,6 +77,7 @@ TEST_F(SetupDevicesTest, FindGeneratorTakesTheAnsweringDeviceAndOkStoresItsNumbe
         nTook = RunSearch(child, m_nNow);
         progress = child.GetText(res::IDC_SETUP_PROGRESS);
         line = child.GetText(res::IDC_SETUP_PORT_DEVICE);
+        list = child.GetText(res::IDC_SETUP_DEVICE);
         EXPECT_EQ(child.GetText(res::IDC_SETUP_PORT), "3");
         EXPECT_EQ(child.GetText(res::IDC_SETUP_FIND), "Find generator");
         child.Click(IDOK);
@@ -88,6 +89,7 @@ TEST_F(SetupDevicesTest, FindGeneratorTakesTheAnsweringDeviceAndOkStoresItsNumbe
               "/tmp/held.");
     EXPECT_EQ(progress, "The generator answers on /tmp/sim. Port 3.");
     EXPECT_EQ(line, "/tmp/sim: present");
+    EXPECT_EQ(list, "/tmp/sim: present, port 3") << "the list on the number found";
     EXPECT_EQ(m_ports.m_opened, (std::vector<std::string>{"/tmp/silent", "/tmp/sim"}));
     EXPECT_EQ(m_ports.m_ports["/tmp/silent"].TakeWritten(), Bytes{0x3F});
     EXPECT_EQ(m_ports.m_ports["/tmp/held"].TakeWritten(), Bytes{});
@@ -104,17 +106,22 @@ TEST_F(SetupDevicesTest, ThePortLineAndTheDiagnosisFollowTheTypedNumber) {
         const char* pTyped;
         const char* pLine;
         const char* pDiagnosis;
+        const char* pList;  // the list stays on the number's entry, or shows none
     };
     const SCase cases[] = {
-        {"3", "/tmp/sim: present", ""},
-        {"2", "/tmp/held: present", "/tmp/held is held by sleep (pid 4711)."},
+        {"3", "/tmp/sim: present", "", "/tmp/sim: present, port 3"},
+        {"2", "/tmp/held: present", "/tmp/held is held by sleep (pid 4711).",
+         "/tmp/held: present, port 2"},
         {"4", "/dev/ttyUSB3: not present",
-         "No such device: /dev/ttyUSB3. No serial device is present."},
+         "No such device: /dev/ttyUSB3. Present: /tmp/silent, /tmp/held, /tmp/sim, "
+         "/dev/ttyUSB4.",
+         ""},
         {"5", "/dev/ttyUSB4: present",
          "Permission denied: /dev/ttyUSB4 belongs to the group \"dialout\". Join it with: sudo "
-         "adduser ada dialout, then log out and in again."},
-        {"21", "", ""},
-        {"x", "", ""},
+         "adduser ada dialout, then log out and in again.",
+         "/dev/ttyUSB4: present, port 5"},
+        {"21", "", "", ""},
+        {"x", "", "", ""},
     };
     Options([&](CFakeWindow& child) {
         for (const SCase& c : cases) {
@@ -122,6 +129,7 @@ TEST_F(SetupDevicesTest, ThePortLineAndTheDiagnosisFollowTheTypedNumber) {
             child.TypeLive(res::IDC_SETUP_PORT, c.pTyped);
             EXPECT_EQ(child.GetText(res::IDC_SETUP_PORT_DEVICE), c.pLine);
             EXPECT_EQ(child.GetText(res::IDC_SETUP_DIAGNOSIS), c.pDiagnosis);
+            EXPECT_EQ(child.GetText(res::IDC_SETUP_DEVICE), c.pList);
         }
         return IDCANCEL;
     });
