@@ -550,7 +550,8 @@ Options:
   -h, --help             this text
   -V, --version          the version
 
-Exit status: 0 done, 1 the generator did not answer, 2 usage or value out of range (nothing
-sent), 3 the port cannot be used, 4 --verify found a value not taken, 130 interrupted.
+Exit status: 0 done, 1 the generator did not answer or the output was lost, 2 usage or value
+out of range (nothing sent), 3 the port cannot be used, 4 --verify found a value not taken,
+130 interrupted (143 SIGTERM, 129 SIGHUP).
 )";
 }

@@ -269,6 +269,7 @@ int CCtlRunner::AwaitAck() {
     for (;;) {
         const int nCount = ReadFor(deadline);
         if (m_bLinkLost) return LinkLost();
+        if (m_bInterrupted) return Interrupted();
         if (nCount < 0) break;
         if (nCount > 0 && protocol::IsAck(static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)))) {
             return kExitDone;
@@ -287,6 +288,7 @@ int CCtlRunner::CollectRecord(protocol::SStatusRecord& record) {
     while (nHeld < bytes.size()) {
         const int nCount = ReadFor(deadline);
         if (m_bLinkLost) return LinkLost();
+        if (m_bInterrupted) return Interrupted();
         if (nCount < 0) break;
         for (int i = 0; i < nCount && nHeld < bytes.size(); ++i) {
             const auto byte = static_cast<std::uint8_t>(m_port.GetByte(i));
@@ -311,12 +313,20 @@ int CCtlRunner::ReadFor(double deadlineMs) {
     const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(remaining);
     const int nCount = m_port.ReadWithin(nWaitMs);
     if (m_port.GetState() == IPort::kStateNoPort) m_bLinkLost = true;
+    // A wait that ended with nothing may have been cut short by Ctrl-C: the port's waits end
+    // at once then, so the next would too, until the deadline.
+    if (nCount == 0 && m_env.interrupted && m_env.interrupted()) m_bInterrupted = true;
     return nCount;
 }
 
 int CCtlRunner::LinkLost() {
     m_env.err("kolvane-ctl: " + m_port.GetLastError() + "\n");
     return kExitPort;
+}
+
+int CCtlRunner::Interrupted() {
+    m_env.err("kolvane-ctl: interrupted while waiting for the generator\n");
+    return kExitInterrupted;
 }
 
 void CCtlRunner::Print(const std::string& text) {

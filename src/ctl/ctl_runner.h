@@ -16,10 +16,13 @@ class IPort;
 // Exit statuses of kolvane-ctl.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitNoAnswer = 1;
+inline constexpr int kExitOutputLost = 1;  // what it printed could not be written
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitPort = 3;
 inline constexpr int kExitNotTaken = 4;
 inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell reports it
+// Ended by another signal (SIGTERM, SIGHUP): 128 + its number.
+inline constexpr int kExitSignalBase = 128;
 
 // Runs the commands of one command line over an open port: each command's bytes, then the wait
 // for the generator's acknowledgement, read as it arrives.
@@ -28,7 +31,9 @@ public:
     struct SEnvironment {
         std::function<double()> nowMs;         // a steady clock
         std::function<void(int nMs)> sleepMs;  // may end early when interrupted
-        std::function<bool()> interrupted;     // Ctrl-C: stop after the step in flight
+        // Ctrl-C: stop after the step in flight, or in a wait for the generator, which the
+        // port ends at once (link/stop_signals.h).
+        std::function<bool()> interrupted;
         std::function<void(std::string_view)> out;
         std::function<void(std::string_view)> err;
         std::function<void(std::string_view)> progress;  // null: no progress shown
@@ -65,6 +70,7 @@ private:
     int CollectRecord(protocol::SStatusRecord& record);
     int ReadFor(double deadlineMs);
     int LinkLost();
+    int Interrupted();
     void Print(const std::string& text);
     void ShowProgress(int nStep, int nSteps);
     int SerialChar();
@@ -76,5 +82,6 @@ private:
     SSent m_sent;
     std::string m_strFaults;  // what --verify found not taken
     bool m_bLinkLost = false;
+    bool m_bInterrupted = false;       // a wait for the generator ended by Ctrl-C
     bool m_bSecondAckPossible = true;  // nothing is known of what came before this run
 };

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 // kolvane-ctl: the generator from the command line and from scripts.
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
 #include <clocale>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ctl/command_line.h"
+#include "ctl/console_output.h"
 #include "ctl/ctl_runner.h"
 #include "ctl/device_commands.h"
 #include "ctl/json_text.h"
@@ -22,6 +21,7 @@
 #include "generator/traced_port.h"
 #include "link/port_names.h"
 #include "link/serial_port.h"
+#include "link/stop_signals.h"
 #include "link/system_devices.h"
 #include "qt/qt_profile_store.h"
 
@@ -29,38 +29,14 @@ namespace {
 
 constexpr std::string_view kCompany = "Brevkon";
 constexpr std::string_view kOwnSuffix = "-ctl";
-constexpr long kNanosPerMilli = 1000000;
-constexpr int kMillisPerSecond = 1000;
 
-volatile sig_atomic_t g_bInterrupted = 0;
-
-void onInterrupt(int) {
-    g_bInterrupted = 1;
-}
-
-// No SA_RESTART: a wait in progress ends, and the step in flight is finished from there.
-void catchInterrupt() {
-    struct sigaction action {};
-    action.sa_handler = &onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+bool stopAsked() {
+    return CStopSignals::Caught() != 0;
 }
 
 double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// A dwell that Ctrl-C cuts short.
-void sleepMs(int nMs) {
-    timespec wait{nMs / kMillisPerSecond, (nMs % kMillisPerSecond) * kNanosPerMilli};
-    while (nanosleep(&wait, &wait) != 0 && g_bInterrupted == 0) {
-    }
-}
-
-void write(std::FILE* pFile, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), pFile);
-    std::fflush(pFile);
 }
 
 // stdout and stderr of the run. With --json, what went to stderr comes to stdout as the JSON of
@@ -72,11 +48,11 @@ struct SOutput {
 
     void Out(std::string_view text) {
         bWroteOut = bWroteOut || !text.empty();
-        write(stdout, text);
+        CConsoleOutput::Out(text);
     }
     void Err(std::string_view text) {
         if (bJson) errors += text;
-        write(stderr, text);
+        CConsoleOutput::Err(text);
     }
     int Finish(int nExit) {
         if (bJson && nExit != kExitDone && !bWroteOut) {
@@ -113,14 +89,13 @@ int runDeviceCommand(const SCtlOptions& options, CQtProfileStore& store) {
     CDeviceList list(store, catalog, host);
     list.Refresh();
     if (options.commands[0].eKind == ECtlCommand::kPorts) {
-        write(stdout, options.bJson ? PortsJson(list) : PortsText(list));
+        g_output.Out(options.bJson ? PortsJson(list) : PortsText(list));
         return kExitDone;
     }
-    catchInterrupt();
     CSerialProbePorts ports;
     const SFindEnvironment env{
         [] { return static_cast<long long>(nowMs()); },
-        [] { return g_bInterrupted != 0; },
+        &stopAsked,
         [](std::string_view text) { g_output.Out(text); },
         [](std::string_view text) { g_output.Err(text); },
     };
@@ -141,11 +116,16 @@ char takeDecimalPoint() {
     return decimalPoint;
 }
 
+// Ended by a signal, the exit status names it: 130 for Ctrl-C, as a shell reports it.
+int statusAfterSignal(int nStatus) {
+    const int nSignal = CStopSignals::Caught();
+    if (nSignal == 0 || nSignal == SIGINT || nStatus != kExitInterrupted) return nStatus;
+    return kExitSignalBase + nSignal;
+}
+
 int run(const SCtlOptions& options);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     // QCoreApplication has set the C library to the user's locale.
@@ -157,18 +137,16 @@ int main(int argc, char** argv) {
         return g_output.Finish(usage(error));
     }
     if (options.bHelp) {
-        write(stdout, CtlUsage());
+        g_output.Out(CtlUsage());
         return kExitDone;
     }
     if (options.bVersion) {
-        write(stdout, "kolvane-ctl " KOLVANE_VERSION "\n");
+        g_output.Out("kolvane-ctl " KOLVANE_VERSION "\n");
         return kExitDone;
     }
     SetAppName(panelName(argc > 0 ? argv[0] : nullptr));
-    return g_output.Finish(run(options));
+    return g_output.Finish(statusAfterSignal(run(options)));
 }
-
-namespace {
 
 int run(const SCtlOptions& options) {
     QCoreApplication::setOrganizationName(QString::fromUtf8(kCompany.data(), kCompany.size()));
@@ -180,6 +158,7 @@ int run(const SCtlOptions& options) {
     }
     const std::string device = chosenDevice(options, store);
 
+    // Leaving through here, rather than dying of a signal, closes the port and so its lock.
     CSerialPort serial([device](int) { return device; },
                        [](std::string_view text, std::string_view) {
                            g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
@@ -191,14 +170,13 @@ int run(const SCtlOptions& options) {
         return kExitPort;
     }
 
-    CByteTrace trace([](std::string_view line) { write(stderr, std::string(line) + "\n"); },
+    CByteTrace trace([](std::string_view line) { CConsoleOutput::Err(std::string(line) + "\n"); },
                      &nowMs);
     CTracedPort traced(serial, trace);
-    catchInterrupt();
     CCtlRunner::SEnvironment env{
         &nowMs,
-        &sleepMs,
-        [] { return g_bInterrupted != 0; },
+        [](int nMs) { CStopSignals::SleepMs(nMs); },
+        &stopAsked,
         [](std::string_view text) { g_output.Out(text); },
         [](std::string_view text) { g_output.Err(text); },
         nullptr,
@@ -207,9 +185,15 @@ int run(const SCtlOptions& options) {
                                        settings::kDefaultSerialChar);
         },
     };
-    if (::isatty(STDERR_FILENO) == 1) env.progress = [](std::string_view t) { write(stderr, t); };
+    if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
     return CCtlRunner(port, options, std::move(env)).Run();
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    CConsoleOutput::Guard();
+    CStopSignals::Catch();
+    return CConsoleOutput::Finish(runCommandLine(argc, argv));
+}

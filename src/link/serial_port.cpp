@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "devices/diagnosis.h"
 #include "link/port_names.h"
+#include "link/stop_signals.h"
 #include "link/uucp_lock.h"
 
 #ifndef _WIN32
@@ -31,10 +33,14 @@ enum class EInput { kIdle, kReady, kLost };
 #ifndef _WIN32
 constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
 
-// The poll events of fd, or 0 after a time-out or an interrupted wait.
+// The poll events of fd, or 0 after a time-out or an interrupted wait. A stop signal caught
+// (CStopSignals) ends the wait at once, with 0 as well.
 short pollDescriptor(int fd, short events, int nWaitMs) {
-    pollfd entry{fd, events, 0};
-    return ::poll(&entry, 1, nWaitMs) > 0 ? entry.revents : 0;
+    std::array<pollfd, 2> entries{pollfd{fd, events, 0},
+                                  pollfd{CStopSignals::WakeDescriptor(), POLLIN, 0}};
+    const nfds_t nCount = entries[1].fd >= 0 && nWaitMs != 0 ? 2 : 1;
+    if (::poll(entries.data(), nCount, nWaitMs) <= 0) return 0;
+    return entries[0].revents;
 }
 #endif
 

@@ -109,6 +109,24 @@ TEST_F(CtlRunnerTest, AnAcknowledgementCountsOnlyAsTheLastByteOfARead) {
     EXPECT_NE(m_strErr.find("no acknowledgement within 1000 ms"), std::string::npos) << m_strErr;
 }
 
+// A signal ends the port's wait with nothing read; the runner must stop there rather than wait
+// again until the timeout.
+TEST_F(CtlRunnerTest, InterruptEndsAWaitForTheGenerator) {
+    const std::pair<const char*, SCtlCommand> cases[] = {
+        {"an acknowledgement", Command(ECtlCommand::kFilter, 1)},
+        {"a status record", Command(ECtlCommand::kStatus)},
+    };
+    for (const auto& [what, command] : cases) {
+        SCOPED_TRACE(what);
+        m_strErr.clear();
+        m_port.Queue({});             // a wait that ends with nothing
+        m_nStepsBeforeInterrupt = 1;  // the command's own check passes; the wait is cut
+        EXPECT_EQ(Run({command}), kExitInterrupted);
+        EXPECT_EQ(m_strErr, "kolvane-ctl: interrupted while waiting for the generator\n");
+        EXPECT_EQ(m_port.TakeWritten().size(), command.eKind == ECtlCommand::kStatus ? 1u : 2u);
+    }
+}
+
 TEST_F(CtlRunnerTest, InterruptStopsASweepAfterTheStepInFlight) {
     SCtlCommand sweep = Command(ECtlCommand::kSweep);
     sweep.sweep = SSweep{1000.0, 2000.0, 5, 0.0, false, 7};

@@ -14,10 +14,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "link/uucp_lock.h"
 #include "tests/e2e/emulator_process.h"
 #include "tests/e2e/wait_limits.h"
 
@@ -43,6 +45,7 @@ protected:
         ASSERT_EQ(file.write(text), text.size());
     }
 
+    // kolvane-ctl, or with "-c" first the shell, which runs it.
     void StartCtl(QProcess& program, const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_configHome.path());
@@ -51,7 +54,7 @@ protected:
             env.insert(at.key(), at.value());
         }
         program.setProcessEnvironment(env);
-        program.start(KOLVANE_CTL_PATH, args);
+        program.start(args.value(0) == "-c" ? "sh" : KOLVANE_CTL_PATH, args);
         ASSERT_TRUE(program.waitForStarted(kWaitMs));
     }
 
@@ -302,6 +305,68 @@ TEST_F(CtlProgramTest, InterruptedSweepEndsAfterTheStepInFlight) {
     EXPECT_EQ(run.nExit, 130) << run.err;
     EXPECT_NE(run.err.find("interrupted after step"), std::string::npos) << run.err;
     EXPECT_LT(m_pSim->Count("status query"), 2);
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end a long wait for the generator at once, the ordinary way out:
+// the port is closed and its lock file goes with it.
+TEST_F(CtlProgramTest, SignalEndsALongWaitAndReleasesThePortsLock) {
+    ASSERT_TRUE(StartSim({"--silent"}));
+    const std::string tty = m_pSim->TerminalPath().toStdString();
+    const std::string lock = LockFilePath(SystemLockDirectory(tty), tty);
+    const std::pair<int, int> cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    std::size_t nQueries = 0;
+    for (const auto& [nSignal, nExit] : cases) {
+        SCOPED_TRACE(nSignal);
+        QProcess program;
+        StartCtl(program, {"--port", m_pSim->LinkPath(), "--timeout", "20000", "status"});
+        ASSERT_TRUE(m_pSim->WaitForCommands(++nQueries)) << "it waits for the record now";
+        EXPECT_TRUE(std::filesystem::exists(lock)) << lock;
+        ::kill(static_cast<pid_t>(program.processId()), nSignal);
+        const SRun run = Finish(program);
+        EXPECT_EQ(run.nExit, nExit) << run.err;
+        EXPECT_EQ(run.err, "kolvane-ctl: interrupted while waiting for the generator\n");
+        EXPECT_FALSE(std::filesystem::exists(lock));
+    }
+}
+
+// Output that cannot be written fails the run, and the generator gets nothing but its commands:
+// a closed stdout must not hand its number to the port.
+TEST_F(CtlProgramTest, LostOutputIsAFailure) {
+    ASSERT_TRUE(StartSim());
+    struct SCase {
+        const char* pName;
+        const char* pRedirect;
+        QStringList args;
+        const char* pReason;  // on stderr; none where stderr is what is lost
+    };
+    const SCase cases[] = {
+        {"stdout on a full disk",
+         ">/dev/full",
+         {"status"},
+         "kolvane-ctl: output lost: cannot write to standard output: No space left on device\n"},
+        {"stdout closed",
+         ">&-",
+         {"status"},
+         "kolvane-ctl: output lost: standard output is closed\n"},
+        {"help on a full disk",
+         ">/dev/full",
+         {"--help"},
+         "kolvane-ctl: output lost: cannot write to standard output: No space left on device\n"},
+        {"the trace on a full disk", "2>/dev/full", {"--trace", "status"}, nullptr},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pName);
+        QProcess program;
+        StartCtl(program, QStringList{"-c", QString("exec \"$0\" \"$@\" ") + c.pRedirect,
+                                      KOLVANE_CTL_PATH, "--port", m_pSim->LinkPath()} +
+                              c.args);
+        const SRun run = Finish(program);
+        EXPECT_EQ(run.nExit, 1) << run.err;
+        if (c.pReason != nullptr) {
+            EXPECT_EQ(run.err, c.pReason);
+        }
+    }
+    EXPECT_EQ(Received(3), (Hex{"3F", "3F", "3F"}));
 }
 
 TEST_F(CtlProgramTest, TraceShowsEveryByteWithItsTimeDirectionAndMeaning) {
