@@ -22,6 +22,7 @@ USES = {
     "scpi": set(),
     "link": {"framework", "devices"},
     "qt": {"framework", "res", "preview"},
+    "remote": {"scpi"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
     "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
