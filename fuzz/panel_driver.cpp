@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "fuzz/panel_invariants.h"
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 #include "res/templates.h"
 

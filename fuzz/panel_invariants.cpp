@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "generator/generator_dlg.h"
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 namespace {
 

@@ -9,25 +9,33 @@ import pathlib
 import re
 import sys
 
-# What each layer of src/ may include besides itself; a header name allows that header alone
-# ("link/port.h" is the pure port interface).
+# What each layer of src/ may include besides itself, by layer; a header name allows that header
+# alone.
 USES = {
     "framework": set(),
+    "protocol": set(),
+    "port": {"framework"},
     "res": {"framework"},
-    "generator": {"framework", "res", "link/port.h"},
-    "preview": {"framework", "res", "generator/levels.h"},
-    "setups": {"framework", "res", "generator/levels.h", "generator/frequency.h"},
-    "devices": {"framework", "generator/protocol.h", "link/port.h", "link/port_names.h"},
-    "ui": {"framework", "res", "generator", "devices", "link/port.h"},
+    "generator": {"framework", "res", "protocol", "port"},
+    "preview": {"framework", "res", "protocol"},
+    "setups": {"framework", "res", "protocol"},
+    "devices": {"framework", "protocol", "port"},
+    "ui": {"framework", "res", "protocol", "port", "generator", "devices"},
     "scpi": set(),
-    "link": {"framework", "devices"},
+    "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
-    "remote": {"scpi"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
-    "ctl": {"framework", "res", "generator", "link", "qt/qt_profile_store.h", "devices"},
-    "app": {"framework", "res", "generator", "ui", "link", "qt", "devices"},
+    "ctl": {"framework", "res", "protocol", "port", "generator", "link", "devices",
+            "qt/qt_profile_store.h"},
+    "app": {
+        "framework", "res", "protocol", "port", "generator", "ui", "link", "qt",
+        "devices",
+    },
 }
-PURE = {"framework", "res", "generator", "ui", "devices", "preview", "setups", "scpi"}
+PURE = {
+    "framework", "protocol", "port", "res", "generator", "ui", "devices", "preview", "setups",
+    "scpi",
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "bench/support/mono_clock.h"
 #include "generator/generator_dlg.h"
 #include "link/serial_port.h"
+#include "port/port_names.h"
 #include "qt/qt_window.h"
 #include "res/resource.h"
 
@@ -40,8 +41,10 @@ CLatencyRun::~CLatencyRun() {
 
 bool CLatencyRun::Start(std::string& error) {
     if (!m_peer.Open(error)) return false;
-    m_pPort = std::make_unique<CSerialPort>([this](int) { return m_peer.SlavePath(); },
-                                            [](std::string_view, std::string_view) {});
+    // The panel opens its stored port, 1, which the settings lead to the pseudo-terminal.
+    m_store.m_strings[{std::string(kPortsSection), PortsEntry(kFirstPortNumber)}] =
+        m_peer.SlavePath();
+    m_pPort = std::make_unique<CSerialPort>([](std::string_view, std::string_view) {});
     m_pDlg = std::make_unique<CGeneratorDlg>(*m_pPort, m_store);
     m_pWindow = std::make_unique<CQtWindow>(*m_pDlg);
     m_pWindow->Start();

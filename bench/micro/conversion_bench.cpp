@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench/micro/bench_panel.h"
-#include "generator/levels.h"
+#include "protocol/levels.h"
 
 namespace {
 

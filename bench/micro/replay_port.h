@@ -15,11 +15,11 @@ public:
     void SetInput(std::span<const std::uint8_t> input) {
         m_input.assign(input.begin(), input.end());
     }
-    int Read() override {
+    std::span<const std::uint8_t> Read() override {
         ++m_nReads;
-        const std::size_t n = std::min({m_input.size(), kMaxRead, m_buf.size()});
+        const std::size_t n = std::min(m_input.size(), m_buf.size());
         std::copy_n(m_input.begin(), n, m_buf.begin());
-        return static_cast<int>(n);
+        return std::span<const std::uint8_t>(m_buf.data(), n);
     }
 
 private:

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "link/port_names.h"
+#include "port/port_names.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool isValidPortArgument(const QString& text) {
     if (!isPortNumberText(text)) return true;
     bool bOk = false;
     const int nPort = text.toInt(&bOk);
-    return bOk && nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
+    return bOk && IsPortNumber(nPort);
 }
 
 }  // namespace

@@ -18,17 +18,15 @@
 #include "generator/generator_dlg.h"
 #include "generator/settings_names.h"
 #include "generator/traced_port.h"
-#include "link/port_names.h"
 #include "link/serial_port.h"
 #include "link/system_devices.h"
+#include "port/port_names.h"
 #include "qt/modal_run.h"
 #include "qt/qt_profile_store.h"
 #include "qt/run_top_level.h"
 #include "ui/setup_dlg.h"
 
 namespace {
-
-constexpr const char* kCompanyKey = "Brevkon";
 
 // The link's warnings have no owner window: they may come before the main window exists.
 void showPortWarning(std::string_view text, std::string_view caption) {
@@ -40,7 +38,7 @@ void showPortWarning(std::string_view text, std::string_view caption) {
 }  // namespace
 
 CGeneratorApp theApp;
-CSerialPort thePort([](int nPort) { return theApp.PortDevice(nPort); }, &showPortWarning);
+CSerialPort thePort(&showPortWarning);
 
 CGeneratorApp::CGeneratorApp() = default;
 CGeneratorApp::~CGeneratorApp() = default;
@@ -48,7 +46,8 @@ CGeneratorApp::~CGeneratorApp() = default;
 bool CGeneratorApp::InitInstance() {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     SetAppName(name.toStdString());
-    QCoreApplication::setOrganizationName(kCompanyKey);
+    QCoreApplication::setOrganizationName(
+        QString::fromUtf8(kCompanyName.data(), static_cast<qsizetype>(kCompanyName.size())));
     QCoreApplication::setApplicationName(name);
     // The program's own sections; whatever else is in the file is kept there, not in memory.
     m_pStore = std::make_unique<CQtProfileStore>(
@@ -120,9 +119,4 @@ void CGeneratorApp::TraceNotice(std::string_view text) {
 
 IProfileStore& CGeneratorApp::Store() {
     return m_pRunStore ? *m_pRunStore : *m_pStore;
-}
-
-std::string CGeneratorApp::PortDevice(int nPort) {
-    if (!m_pStore) return PortDeviceName(nPort, "");
-    return ConfiguredPortDevice(nPort, Store());
 }

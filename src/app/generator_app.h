@@ -19,8 +19,6 @@ public:
     ~CGeneratorApp();
     // Runs the whole life of the main window; returns FALSE, so no loop of its own follows.
     bool InitInstance();
-    // The device of port number nPort: a "Ports" override from the settings, or the default.
-    std::string PortDevice(int nPort);
     // The port of the command line (a number or a device path), used for this run only.
     void SetPortArgument(std::string portArgument) { m_strPortArgument = std::move(portArgument); }
     // Every byte of the link goes to this file, explained; "" for none.

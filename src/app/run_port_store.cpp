@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "generator/settings_names.h"
-#include "link/port_names.h"
+#include "port/port_names.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int portNumber(std::string_view text) {
     const char* pEnd = text.data() + text.size();
     const auto [pStop, error] = std::from_chars(text.data(), pEnd, nPort);
     if (error != std::errc() || pStop != pEnd) return 0;
-    return nPort >= kFirstPortNumber && nPort <= kLastPortNumber ? nPort : 0;
+    return IsPortNumber(nPort) ? nPort : 0;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ CRunPortStore::CRunPortStore(IProfileStore& store, std::string_view portArgument
         }
     }
     const int nStored = m_store.GetProfileInt(kSection, kPortEntry, kDefaultPort);
-    const bool bStoredValid = nStored >= kFirstPortNumber && nStored <= kLastPortNumber;
+    const bool bStoredValid = IsPortNumber(nStored);
     m_nPort = bStoredValid ? nStored : kDefaultPort;
     m_strDevice = std::string(portArgument);
     m_bUsable = PortDeviceName(m_nPort, m_strDevice) == m_strDevice;

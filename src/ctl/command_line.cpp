@@ -9,10 +9,10 @@
 
 #include "framework/number_text.h"
 #include "framework/si_value.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
-#include "generator/protocol.h"
-#include "link/port_names.h"
+#include "port/port_names.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 #include "res/templates.h"
 
@@ -382,12 +382,12 @@ bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
     }
     if (!bNumber) return true;  // a device path
     int nPort = 0;
-    if (ParseInt(options.strPort, nPort) && nPort >= kFirstPortNumber && nPort <= kLastPortNumber) {
+    if (ParseInt(options.strPort, nPort) && IsPortNumber(nPort)) {
         options.nPort = nPort;
         return true;
     }
-    error =
-        "--port takes a port number from 1 to 20 or a device path, not " + quoted(options.strPort);
+    error = "--port takes a port number from " + std::to_string(kFirstPortNumber) + " to " +
+            std::to_string(kLastPortNumber) + " or a device path, not " + quoted(options.strPort);
     return false;
 }
 

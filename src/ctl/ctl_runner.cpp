@@ -1,37 +1,28 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/ctl_runner.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "ctl/json_text.h"
 #include "framework/number_text.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
 #include "generator/settings_names.h"
-#include "link/port.h"
+#include "port/port.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
 
 namespace {
 
-// Where the high and middle byte of a 24-bit word sit.
-constexpr int kHighShift = 16, kMiddleShift = 8;
-
-constexpr std::uint32_t kWordMask = 0xFFFFFF;
+using protocol::kWordMask;
 
 bool needsState(ECtlCommand eKind) {
     return eKind == ECtlCommand::kWave || eKind == ECtlCommand::kFrequency ||
            eKind == ECtlCommand::kSweep;
 }
 
-protocol::SCommand singleByte(std::uint8_t byte) {
-    protocol::SCommand command;
-    command.bytes[0] = byte;
-    command.nCount = 1;
-    return command;
-}
-
 std::uint32_t recordWord(const protocol::SStatusRecord& record) {
-    return (static_cast<std::uint32_t>(record.nHigh) << kHighShift) |
-           (static_cast<std::uint32_t>(record.nMiddle) << kMiddleShift) | record.nLow;
+    return protocol::WordOf(record.nHigh, record.nMiddle, record.nLow);
 }
 
 }  // namespace
@@ -99,8 +90,8 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
 int CCtlRunner::SelectWave(int wave) {
     const double value = frequency::ValueForWave(wave, m_state.dFrequency);
     const frequency::SConversion c = frequency::Convert(wave, value, SerialChar());
-    const int status =
-        Send({singleByte(protocol::WaveSelectByte(wave)), protocol::FrequencyCommand(c.nWord)});
+    const int status = Send({protocol::SingleByteCommand(protocol::WaveSelectByte(wave)),
+                             protocol::FrequencyCommand(c.nWord)});
     if (status != kExitDone) return status;
     m_state.nWave = wave;
     m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
@@ -134,7 +125,7 @@ int CCtlRunner::SelectFilter(int filter) {
 
 // As the memory radio: the select, its acknowledgement, then the slot's state.
 int CCtlRunner::Recall(int slot) {
-    int status = Send({singleByte(protocol::MemorySelectByte(slot))});
+    int status = Send({protocol::SingleByteCommand(protocol::MemorySelectByte(slot))});
     if (status == kExitDone) status = ReadStatus();
     if (status != kExitDone) return status;
     m_sent.nMemory = slot;
@@ -198,7 +189,7 @@ int CCtlRunner::ReadBack() {
     protocol::SStatusRecord record;
     m_port.DropPending();
     m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
-    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_port.Write(std::span(&protocol::kStatusQuery, 1));
     if (const int status = CollectRecord(record); status != kExitDone) return status;
     std::string faults;
     const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
@@ -236,7 +227,7 @@ int CCtlRunner::ReadBack() {
 int CCtlRunner::ReadStatus() {
     m_port.DropPending();
     m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
-    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_port.Write(std::span(&protocol::kStatusQuery, 1));
     protocol::SStatusRecord record;
     const int status = CollectRecord(record);
     if (status == kExitDone) m_state.Apply(record);
@@ -248,17 +239,14 @@ int CCtlRunner::Send(std::initializer_list<protocol::SCommand> commands) {
     // A generator that acknowledges each command of an operation may still be sending the last
     // operation's second acknowledgement, which would end this wait at once.
     if (m_bSecondAckPossible) m_port.DropPending();
-    std::array<char, 2 * sizeof(protocol::SCommand::bytes)> bytes{};
+    std::array<std::uint8_t, 2 * sizeof(protocol::SCommand::bytes)> bytes{};
     std::size_t nBytes = 0;
     for (const protocol::SCommand& command : commands) {
-        const int nCount = command.nCount < 0 ? 0 : command.nCount;
-        for (std::size_t i = 0; i < command.bytes.size() && i < static_cast<std::size_t>(nCount) &&
-                                nBytes < bytes.size();
-             ++i) {
-            bytes[nBytes++] = static_cast<char>(command.bytes[i]);
+        for (const std::uint8_t byte : command.Bytes()) {
+            if (nBytes < bytes.size()) bytes[nBytes++] = byte;
         }
     }
-    m_port.WriteBytes(std::span<const char>(bytes.data(), nBytes));
+    m_port.Write(std::span<const std::uint8_t>(bytes.data(), nBytes));
     m_bSecondAckPossible = commands.size() > 1;
     return AwaitAck();
 }
@@ -267,13 +255,12 @@ int CCtlRunner::Send(std::initializer_list<protocol::SCommand> commands) {
 int CCtlRunner::AwaitAck() {
     const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
     for (;;) {
-        const int nCount = ReadFor(deadline);
+        std::span<const std::uint8_t> read;
+        const bool bInTime = ReadFor(deadline, read);
         if (m_bLinkLost) return LinkLost();
         if (m_bInterrupted) return Interrupted();
-        if (nCount < 0) break;
-        if (nCount > 0 && protocol::IsAck(static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)))) {
-            return kExitDone;
-        }
+        if (!bInTime) break;
+        if (!read.empty() && protocol::IsAck(read.back())) return kExitDone;
     }
     m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement within " +
               std::to_string(m_options.nTimeoutMs) + " ms\n");
@@ -286,12 +273,13 @@ int CCtlRunner::CollectRecord(protocol::SStatusRecord& record) {
     std::size_t nHeld = 0;
     const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
     while (nHeld < bytes.size()) {
-        const int nCount = ReadFor(deadline);
+        std::span<const std::uint8_t> read;
+        const bool bInTime = ReadFor(deadline, read);
         if (m_bLinkLost) return LinkLost();
         if (m_bInterrupted) return Interrupted();
-        if (nCount < 0) break;
-        for (int i = 0; i < nCount && nHeld < bytes.size(); ++i) {
-            const auto byte = static_cast<std::uint8_t>(m_port.GetByte(i));
+        if (!bInTime) break;
+        for (const std::uint8_t byte : read) {
+            if (nHeld >= bytes.size()) break;
             if (nHeld == 0 && byte != protocol::kRecordStart) continue;
             bytes[nHeld++] = byte;
         }
@@ -306,17 +294,18 @@ int CCtlRunner::CollectRecord(protocol::SStatusRecord& record) {
     return kExitNoAnswer;
 }
 
-// One read, waiting for its first byte until the deadline; -1 once the deadline has passed.
-int CCtlRunner::ReadFor(double deadlineMs) {
+// One read, waiting for its first byte until the deadline; false once the deadline has passed.
+bool CCtlRunner::ReadFor(double deadlineMs, std::span<const std::uint8_t>& bytes) {
     const double remaining = deadlineMs - m_env.nowMs();
-    if (!(remaining > 0.0)) return -1;
-    const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(remaining);
-    const int nCount = m_port.ReadWithin(nWaitMs);
+    if (!(remaining > 0.0)) return false;
+    // A wait of more than a day is never asked for: the time-out is bounded by the parser.
+    const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(std::min(remaining, 8.64e7));
+    bytes = m_port.ReadWithin(nWaitMs);
     if (m_port.GetState() == IPort::kStateNoPort) m_bLinkLost = true;
     // A wait that ended with nothing may have been cut short by Ctrl-C: the port's waits end
     // at once then, so the next would too, until the deadline.
-    if (nCount == 0 && m_env.interrupted && m_env.interrupted()) m_bInterrupted = true;
-    return nCount;
+    if (bytes.empty() && m_env.interrupted && m_env.interrupted()) m_bInterrupted = true;
+    return true;
 }
 
 int CCtlRunner::LinkLost() {

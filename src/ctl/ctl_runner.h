@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,7 +69,7 @@ private:
     int Send(std::initializer_list<protocol::SCommand> commands);
     int AwaitAck();
     int CollectRecord(protocol::SStatusRecord& record);
-    int ReadFor(double deadlineMs);
+    bool ReadFor(double deadlineMs, std::span<const std::uint8_t>& bytes);
     int LinkLost();
     int Interrupted();
     void Print(const std::string& text);

@@ -5,8 +5,8 @@
 
 #include "ctl/json_text.h"
 #include "framework/number_text.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
 

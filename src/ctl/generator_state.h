@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 struct SGeneratorState {
     bool bKnown = false;      // a status record has been read

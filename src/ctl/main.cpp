@@ -19,15 +19,14 @@
 #include "generator/byte_trace.h"
 #include "generator/settings_names.h"
 #include "generator/traced_port.h"
-#include "link/port_names.h"
 #include "link/serial_port.h"
 #include "link/stop_signals.h"
 #include "link/system_devices.h"
+#include "port/port_names.h"
 #include "qt/qt_profile_store.h"
 
 namespace {
 
-constexpr std::string_view kCompany = "Brevkon";
 constexpr std::string_view kOwnSuffix = "-ctl";
 
 bool stopAsked() {
@@ -149,7 +148,8 @@ int runCommandLine(int argc, char** argv) {
 }
 
 int run(const SCtlOptions& options) {
-    QCoreApplication::setOrganizationName(QString::fromUtf8(kCompany.data(), kCompany.size()));
+    QCoreApplication::setOrganizationName(
+        QString::fromUtf8(kCompanyName.data(), kCompanyName.size()));
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
     CQtProfileStore store;
     if (options.commands.size() == 1 && (options.commands[0].eKind == ECtlCommand::kPorts ||
@@ -159,11 +159,10 @@ int run(const SCtlOptions& options) {
     const std::string device = chosenDevice(options, store);
 
     // Leaving through here, rather than dying of a signal, closes the port and so its lock.
-    CSerialPort serial([device](int) { return device; },
-                       [](std::string_view text, std::string_view) {
-                           g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
-                       });
-    serial.Open(settings::kDefaultPort);
+    CSerialPort serial([](std::string_view text, std::string_view) {
+        g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
+    });
+    serial.Open(device);
     if (serial.GetState() != IPort::kStateReady) {
         const std::string reason = serial.GetLastError();
         if (!reason.empty()) g_output.Err("kolvane-ctl: " + reason + "\n");

@@ -5,7 +5,7 @@
 
 #include "devices/generator_search.h"
 #include "framework/profile_store.h"
-#include "link/port_names.h"
+#include "port/port_names.h"
 
 namespace {}  // namespace
 

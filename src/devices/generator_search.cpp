@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 CGeneratorSearch::CGeneratorSearch(std::vector<SSearchCandidate> candidates, IProbePorts& ports,
                                    PanelAnswers panelAnswers, Clock clock)
@@ -63,15 +63,15 @@ void CGeneratorSearch::StartCandidate() {
         return;  // the next step tries the next one
     }
     m_pPort->DropPending();  // bytes of somebody else's are no answer
-    m_pPort->WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_pPort->Write(std::span(&protocol::kStatusQuery, 1));
     m_nReply = 0;
     m_state = EState::kWaitRecord;
 }
 
 void CGeneratorSearch::WaitRecord() {
-    const int nCount = m_pPort->Read();
-    for (int i = 0; i < nCount && m_nReply < m_reply.size(); ++i) {
-        m_reply[m_nReply++] = static_cast<std::uint8_t>(m_pPort->GetByte(i));
+    for (const std::uint8_t byte : m_pPort->Read()) {
+        if (m_nReply >= m_reply.size()) break;
+        m_reply[m_nReply++] = byte;
     }
     if (HasRecord()) return Finish(static_cast<int>(m_nCurrent));
     if (m_clock() < m_nDeadline && m_nReply < m_reply.size()) return;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "link/port.h"
+#include "port/port.h"
 
 struct SSearchCandidate {
     std::string strDevice;

@@ -3,24 +3,16 @@
 
 #include <cstdio>
 
-#include "generator/frequency.h"
-#include "generator/levels.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
 
 namespace {
 
-// Where the high and middle byte of a 24-bit word sit.
-constexpr int kHighShift = 16, kMiddleShift = 8;
-
 constexpr std::size_t kLineSize = 200;
-constexpr std::uint8_t kFirstWaveByte = 0x31, kLastWaveByte = 0x37;
-constexpr std::uint8_t kSlotMask = 0x07;
-constexpr int kSawCode = 3;
-constexpr int kFirstSerialCode = 6;
+using protocol::kSlotMask;
 constexpr std::uint8_t kFirstPrintable = 0x21, kLastPrintable = 0x7E;
-constexpr std::uint32_t kSignBit = 0x800000, kModulus = 0x1000000;
-constexpr std::uint32_t kPeriodMask = 0xFFFF;
 constexpr std::size_t kSaveLength = 5, kWordLength = 4, kLevelLength = 2;
 
 template <typename... Args>
@@ -70,16 +62,12 @@ std::string hex(std::span<const std::uint8_t> bytes, bool bFirstAsLetter) {
 }
 
 std::string describeWord(int waveCode, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
-    const std::uint32_t word = (static_cast<std::uint32_t>(high) << kHighShift) |
-                               (static_cast<std::uint32_t>(middle) << kMiddleShift) | low;
-    if (waveCode >= kFirstSerialCode) {
+    const std::uint32_t word = protocol::WordOf(high, middle, low);
+    if (waveCode >= protocol::kSerialCode) {
         return format("serial char %u, bit period %u us", static_cast<unsigned>(high),
-                      static_cast<unsigned>(word & kPeriodMask));
+                      static_cast<unsigned>(word & protocol::kBitPeriodMask));
     }
-    const long value = (word & kSignBit) != 0
-                           ? static_cast<long>(word) - static_cast<long>(kModulus)
-                           : static_cast<long>(word);
-    return format("word %ld", value);
+    return format("word %ld", static_cast<long>(protocol::SignedWord(word)));
 }
 
 }  // namespace
@@ -100,9 +88,7 @@ void CByteTrace::Written(std::uint8_t byte) {
 void CByteTrace::EndCommand() {
     const std::span<const std::uint8_t> bytes(m_command.data(), m_nCommandLength);
     const std::string meaning = DescribeCommand();
-    if (m_command[0] >= kFirstWaveByte && m_command[0] <= kLastWaveByte) {
-        m_nWaveCode = m_command[0] & kSlotMask;
-    }
+    if (const int code = protocol::WaveCodeOfSelect(m_command[0]); code != 0) m_nWaveCode = code;
     if (m_sink) m_sink(Stamp() + " > " + hex(bytes, true) + " " + meaning);
     m_nCommandLength = 0;
 }
@@ -110,10 +96,13 @@ void CByteTrace::EndCommand() {
 std::string CByteTrace::DescribeCommand() const {
     const std::uint8_t first = m_command[0];
     if (first == protocol::kStatusQuery) return "status query";
-    if (first >= kFirstWaveByte && first <= kLastWaveByte) {
-        const int code = first & kSlotMask;
-        if (code == kSawCode) return "wave select " + waveName(2) + " or " + waveName(3);
-        return "wave select " + waveName(code < kSawCode ? code - 1 : code);
+    if (const int code = protocol::WaveCodeOfSelect(first); code != 0) {
+        const auto waveCode = static_cast<std::uint8_t>(code);
+        if (code == protocol::kSawCode) {
+            return "wave select " + waveName(protocol::WaveIndexFromCode(waveCode, 0)) + " or " +
+                   waveName(protocol::kSawInvertedWave);
+        }
+        return "wave select " + waveName(protocol::WaveIndexFromCode(waveCode, 0));
     }
     if ((first & ~kSlotMask) == protocol::kMemorySelectBase) {
         return format("memory select %d", (first & kSlotMask) + 1);

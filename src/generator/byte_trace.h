@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 class CByteTrace {
 public:

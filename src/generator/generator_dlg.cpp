@@ -8,11 +8,12 @@
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
 #include "framework/si_value.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
 #include "generator/settings_names.h"
 #include "generator/setup_runner.h"
-#include "link/port.h"
+#include "port/port.h"
+#include "port/port_names.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
 
@@ -135,7 +136,7 @@ bool CGeneratorDlg::OnInitDialog() {
     m_nKeepAliveTicks =
         (nKeepAliveMs + static_cast<int>(kPollPeriodMs) - 1) / static_cast<int>(kPollPeriodMs);
 
-    m_port.Open(m_nPort);
+    OpenPort();
     ShowLinkState();  // "Not ready!" is also the template's text
     WatchForDevice();
     m_bGeneratorOn = false;
@@ -183,6 +184,10 @@ void CGeneratorDlg::ExpectAck() {
     m_nIdleTicks = 0;
 }
 
+void CGeneratorDlg::OpenPort() {
+    m_port.Open(ConfiguredPortDevice(m_nPort, m_store));
+}
+
 void CGeneratorDlg::ShowLinkState() {
     m_bReady = m_port.GetState() == IPort::kStateReady;
     Wnd().SetText(res::IDC_PORT_STATUS, m_bReady ? kReady : kNotReady);
@@ -207,7 +212,7 @@ void CGeneratorDlg::OnOptions() {
     // have plugged it in or closed the program that held it.
     if (m_nPort == nOldPort && m_bReady) return;
 
-    m_port.Open(m_nPort);
+    OpenPort();
     ShowLinkState();
     WatchForDevice();
 }

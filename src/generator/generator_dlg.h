@@ -8,13 +8,11 @@
 #include "framework/dialog.h"
 #include "framework/event_table.h"
 #include "generator/tick_throttle.h"
+#include "protocol/protocol.h"
 
 class IPort;
 class IProfileStore;
 class ISetupRunner;
-namespace protocol {
-struct SCommand;
-}
 
 // The main window and the owner of all panel state: what the panel shows, what the poll cycle
 // waits for, and whether the link to the generator is usable.
@@ -31,9 +29,6 @@ public:
     // record this often, so that "ON  " stays true; 0 in the settings: never.
     static constexpr int kDefaultKeepAliveMs = 2000;
     static constexpr int kMaxKeepAliveMs = 3600000;
-    // The frequency box takes values within these, both included.
-    static constexpr double kMinFrequency = 0.2;
-    static constexpr double kMaxFrequency = 150000.0;
 
     CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup = nullptr);
 
@@ -88,7 +83,7 @@ public:
     double m_dEditFrequency = 0.0;
     int m_nSerialChar = 0;
     bool m_bRefreshAfterAck = false;
-    std::array<std::uint8_t, 20> m_recordBuf{};
+    std::array<std::uint8_t, protocol::kRecordBufferSize> m_recordBuf{};
     int m_nStatusLen = 0;
     EExpect m_nExpect = EExpect::kExpectRecord;
     int m_nWaitTicks = 0;
@@ -117,6 +112,7 @@ private:
     int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
     void SetPanelDefaults();
     void SaveSettings();
+    void OpenPort();
     void ShowLinkState();
     void ShowGeneratorState(bool bOn);
     void SendCommand(const protocol::SCommand& cmd);
@@ -125,8 +121,8 @@ private:
     void CommitKnob();
     void RunHeldBackSteps();
     void Poll();
-    void CollectRecord(int nCount);
-    void IdleOnTick(int nCount);
+    void CollectRecord(std::span<const std::uint8_t> bytes);
+    void IdleOnTick(std::span<const std::uint8_t> bytes);
     void ApplyRecord();
     bool WatchLink();
     void WatchForDevice();

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "framework/number_text.h"
-#include "generator/frequency.h"
-#include "generator/protocol.h"
+#include "protocol/frequency.h"
+#include "protocol/protocol.h"
 
 namespace knob {
 

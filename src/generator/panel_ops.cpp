@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The control operations: each user action becomes the generator's bytes, then the wait for
 // its acknowledgement.
-#include "generator/frequency.h"
 #include "generator/generator_dlg.h"
-#include "generator/levels.h"
-#include "generator/protocol.h"
-#include "link/port.h"
+#include "port/port.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 
 void CGeneratorDlg::SendCommand(const protocol::SCommand& cmd) {
-    const int nCount = cmd.nCount < 0 ? 0 : cmd.nCount;
-    for (std::size_t i = 0; i < cmd.bytes.size() && i < static_cast<std::size_t>(nCount); ++i) {
-        m_port.WriteByte(static_cast<char>(cmd.bytes[i]));
-    }
+    m_port.Write(cmd.Bytes());
 }
 
 void CGeneratorDlg::SendFrequency() {
@@ -56,7 +53,7 @@ void CGeneratorDlg::OnWaveSelect() {
         return;
     }
     if (!protocol::IsWaveIndex(m_nWave)) return;
-    m_port.WriteByte(static_cast<char>(protocol::WaveSelectByte(m_nWave)));
+    SendCommand(protocol::SingleByteCommand(protocol::WaveSelectByte(m_nWave)));
     Wnd().SetText(res::IDC_UNIT, m_nWave >= protocol::kFirstSerialWave ? "Bd" : "Hz");
     // B/W Video runs at one fixed frequency: send the same word that Set sends for it.
     m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dFrequency);
@@ -87,7 +84,7 @@ void CGeneratorDlg::OnFilterSelect() {
 void CGeneratorDlg::OnMemorySelect() {
     UpdateData(true);
     if (!m_bReady || m_nMemory < 0 || m_nMemory >= protocol::kSlotCount) return;
-    m_port.WriteByte(static_cast<char>(protocol::MemorySelectByte(m_nMemory)));
+    SendCommand(protocol::SingleByteCommand(protocol::MemorySelectByte(m_nMemory)));
     ExpectAck();
     m_bRefreshAfterAck = true;
 }

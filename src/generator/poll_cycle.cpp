@@ -4,8 +4,8 @@
 #include <span>
 
 #include "generator/generator_dlg.h"
-#include "generator/protocol.h"
-#include "link/port.h"
+#include "port/port.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 
 namespace {
@@ -25,23 +25,22 @@ void CGeneratorDlg::Poll() {
         RequestStatus();
         return;
     }
-    const int nCount = m_port.Read();
-    const auto lastByte = [&] { return static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)); };
+    const std::span<const std::uint8_t> bytes = m_port.Read();
     if (m_nWaitTicks == 0) {
-        IdleOnTick(nCount);
+        IdleOnTick(bytes);
         return;
     }
     // Counting down before looking at the bytes lets a wait of ten cover the tenth tick too.
     --m_nWaitTicks;
     if (m_nExpect == EExpect::kExpectRecord) {
-        if (nCount > 0) CollectRecord(nCount);
+        if (!bytes.empty()) CollectRecord(bytes);
         // A generator that no longer answers its keep-alive is off; the off cycle asks on.
         if (m_nWaitTicks == 0 && m_bKeepAliveWait) {
             m_bKeepAliveWait = false;
             ShowGeneratorState(false);
         }
     } else if (m_nExpect == EExpect::kExpectAck) {
-        if (nCount > 0 && protocol::IsAck(lastByte())) {
+        if (!bytes.empty() && protocol::IsAck(bytes.back())) {
             m_nWaitTicks = 0;
             ShowGeneratorState(true);
             if (m_bRefreshAfterAck) RequestStatus();
@@ -53,10 +52,8 @@ void CGeneratorDlg::Poll() {
 }
 
 // Idle with the generator on: a slot report, or in time the keep-alive; other input is dropped.
-void CGeneratorDlg::IdleOnTick(int nCount) {
-    const int nSlot =
-        nCount > 0 ? protocol::SlotReport(static_cast<std::uint8_t>(m_port.GetByte(nCount - 1)))
-                   : -1;
+void CGeneratorDlg::IdleOnTick(std::span<const std::uint8_t> bytes) {
+    const int nSlot = bytes.empty() ? -1 : protocol::SlotReport(bytes.back());
     if (nSlot >= 0) {
         m_nMemory = nSlot;
         UpdateData(false);
@@ -70,7 +67,7 @@ void CGeneratorDlg::IdleOnTick(int nCount) {
 
 void CGeneratorDlg::RequestStatus() {
     m_port.DropPending();  // so the record starts clean
-    m_port.WriteByte(static_cast<char>(protocol::kStatusQuery));
+    m_port.Write(std::span(&protocol::kStatusQuery, 1));
     m_nWaitTicks = kWaitTicks;
     m_nExpect = EExpect::kExpectRecord;
     m_nStatusLen = 0;
@@ -78,12 +75,11 @@ void CGeneratorDlg::RequestStatus() {
     m_nIdleTicks = 0;
 }
 
-void CGeneratorDlg::CollectRecord(int nCount) {
+void CGeneratorDlg::CollectRecord(std::span<const std::uint8_t> bytes) {
     // There is no search for the start byte: input ahead of a record spoils it.
-    for (int i = 0; i < nCount; ++i) {
+    for (const std::uint8_t byte : bytes) {
         if (m_nStatusLen < 0 || m_nStatusLen >= static_cast<int>(m_recordBuf.size())) return;
-        m_recordBuf[static_cast<std::size_t>(m_nStatusLen++)] =
-            static_cast<std::uint8_t>(m_port.GetByte(i));
+        m_recordBuf[static_cast<std::size_t>(m_nStatusLen++)] = byte;
         if (m_nStatusLen == protocol::kRecordLength &&
             protocol::IsValidRecord(std::span(m_recordBuf).first<protocol::kRecordLength>())) {
             ApplyRecord();
@@ -141,7 +137,7 @@ bool CGeneratorDlg::WatchLink() {
     }
     if (!m_bDeviceLost || --m_nReopenCountdown > 0) return false;
     m_nReopenCountdown = kReopenTicks;
-    m_port.Open(m_nPort);
+    OpenPort();
     if (m_port.GetState() == IPort::kStateNoPort) {
         Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
         return false;

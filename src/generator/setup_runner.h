@@ -4,11 +4,13 @@
 #include <functional>
 #include <string>
 
+#include "port/port_names.h"
+
 class IWindow;
 
 // What the setup dialog accepts in its two fields; a stored value outside these counts as absent.
-inline constexpr int kMinSetupPort = 1;
-inline constexpr int kMaxSetupPort = 20;
+inline constexpr int kMinSetupPort = kFirstPortNumber;
+inline constexpr int kMaxSetupPort = kLastPortNumber;
 inline constexpr int kMinSerialChar = 0;
 inline constexpr int kMaxSerialChar = 255;
 

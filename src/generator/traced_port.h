@@ -2,28 +2,29 @@
 #pragma once
 
 #include "generator/byte_trace.h"
-#include "link/port.h"
+#include "port/port.h"
 
 // Any port with every byte written and read reported to a trace; otherwise it is the port.
 class CTracedPort final : public IPort {
 public:
     CTracedPort(IPort& port, CByteTrace& trace) : m_port(port), m_trace(trace) {}
 
-    void Open(int nPort) override { m_port.Open(nPort); }
+    void Open(const std::string& device) override { m_port.Open(device); }
     EState GetState() const override { return m_port.GetState(); }
-    int Read() override { return Traced(m_port.Read(), false); }
-    int ReadWithin(int nFirstWaitMs) override {
+    std::span<const std::uint8_t> Read() override { return Traced(m_port.Read(), false); }
+    std::span<const std::uint8_t> ReadWithin(int nFirstWaitMs) override {
         return Traced(m_port.ReadWithin(nFirstWaitMs), false);
     }
-    char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
-    void WriteByte(char byte) override;
-    void WriteBytes(std::span<const char> bytes) override;
+    void Write(std::span<const std::uint8_t> bytes) override;
     // What is dropped is read, so that the trace can show it.
     void DropPending() override { Traced(m_port.ReadWithin(0), true); }
     std::string GetLastError() const override { return m_port.GetLastError(); }
 
 private:
-    int Traced(int nCount, bool bDropped);
+    std::span<const std::uint8_t> Traced(std::span<const std::uint8_t> bytes, bool bDropped) {
+        m_trace.Read(bytes, bDropped);
+        return bytes;
+    }
 
     IPort& m_port;
     CByteTrace& m_trace;

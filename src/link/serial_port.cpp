@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "devices/diagnosis.h"
-#include "link/port_names.h"
 #include "link/stop_signals.h"
 #include "link/uucp_lock.h"
 
@@ -27,6 +26,9 @@ namespace {
 constexpr std::string_view kWarningCaption = "Warning!";
 constexpr std::string_view kParametersWarning = "Not able to set COM parameters";
 constexpr std::string_view kTimeoutsWarning = "Not able to set Timeouts";
+constexpr std::string_view kNoDeviceText = "No port configured.";
+// What Qt holds for us between reads: a read's worth and a little more.
+constexpr qint64 kReadBufferSize = 1000;
 
 enum class EInput { kIdle, kReady, kLost };
 
@@ -152,8 +154,7 @@ public:
 #endif
 };
 
-CSerialPort::CSerialPort(DeviceResolver resolver, WarningSink warn)
-    : m_resolver(std::move(resolver)), m_warn(std::move(warn)) {}
+CSerialPort::CSerialPort(WarningSink warn) : m_warn(std::move(warn)) {}
 
 CSerialPort::~CSerialPort() = default;
 
@@ -161,14 +162,13 @@ bool CSerialPort::IsOpen() const {
     return m_pImpl && m_pImpl->m_pPort;
 }
 
-void CSerialPort::Open(int nPort) {
+void CSerialPort::Open(const std::string& device) {
     m_nState = kStateNoPort;
     CloseDevice();
     m_strLastError.clear();
-    const bool bInTable = nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
-    m_strDevice = bInTable && m_resolver ? m_resolver(nPort) : std::string();
+    m_strDevice = device;
     if (m_strDevice.empty()) {
-        m_strLastError = "No port configured for COM" + std::to_string(nPort) + ".";
+        m_strLastError = std::string(kNoDeviceText);
         return;
     }
     if (!OpenDevice()) return;
@@ -178,7 +178,7 @@ void CSerialPort::Open(int nPort) {
         Warn(kTimeoutsWarning);
         m_nState = kStateNotConfigured;
     }
-    m_pImpl->m_pPort->setReadBufferSize(kReceiveBufferSize);
+    m_pImpl->m_pPort->setReadBufferSize(kReadBufferSize);
 }
 
 void CSerialPort::CloseDevice() {
@@ -284,8 +284,8 @@ int CSerialPort::ApplyTimeouts() {
     return 1;
 }
 
-int CSerialPort::ReadWithin(int nFirstWaitMs) {
-    int nCount = TakeBuffered(0);  // what Qt fetched while the event loop ran
+std::span<const std::uint8_t> CSerialPort::ReadWithin(int nFirstWaitMs) {
+    std::size_t nCount = TakeBuffered(0);  // what Qt fetched while the event loop ran
     int nWaitMs = nCount > 0 ? 0 : nFirstWaitMs;
     while (IsOpen() && nCount < kMaxRead) {
         const EInput input = m_pImpl->FetchInput(nWaitMs);
@@ -293,43 +293,35 @@ int CSerialPort::ReadWithin(int nFirstWaitMs) {
             DropLostDevice();
             break;
         }
-        const int nBefore = nCount;
+        const std::size_t nBefore = nCount;
         nCount = TakeBuffered(nCount);
         if (input == EInput::kIdle || nCount == nBefore) break;
         nWaitMs = 0;
     }
-    return nCount;
+    return std::span<const std::uint8_t>(m_rxBuf.data(), std::min(nCount, m_rxBuf.size()));
 }
 
 // Appends what Qt has buffered to the nCount bytes already in m_rxBuf; returns the new count.
-int CSerialPort::TakeBuffered(int nCount) {
-    if (!IsOpen() || nCount < 0 || nCount >= kMaxRead) return nCount;
-    const int nRoom = kMaxRead - nCount;
-    const qint64 nGot = m_pImpl->m_pPort->read(m_rxBuf.data() + nCount, nRoom);
+std::size_t CSerialPort::TakeBuffered(std::size_t nCount) {
+    if (!IsOpen() || nCount >= m_rxBuf.size()) return nCount;
+    const auto nRoom = static_cast<qint64>(m_rxBuf.size() - nCount);
+    const qint64 nGot =
+        m_pImpl->m_pPort->read(reinterpret_cast<char*>(m_rxBuf.data() + nCount), nRoom);
     if (nGot <= 0) return nCount;
-    return nCount + static_cast<int>(std::min<qint64>(nGot, nRoom));
+    return nCount + static_cast<std::size_t>(std::min(nGot, nRoom));
 }
 
-char CSerialPort::GetByte(int nPos) const {
-    if (nPos < 0 || nPos >= kReceiveBufferSize) return 0;
-    return m_rxBuf[static_cast<std::size_t>(nPos)];
-}
-
-void CSerialPort::WriteByte(char byte) {
-    WriteBytes(std::span<const char>(&byte, 1));
-}
-
-void CSerialPort::WriteBytes(std::span<const char> bytes) {
+void CSerialPort::Write(std::span<const std::uint8_t> bytes) {
     if (!IsOpen() || bytes.empty()) return;
     QSerialPort& port = *m_pImpl->m_pPort;
-    port.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    port.flush();  // hands the byte to the system now, event loop or not
+    port.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    port.flush();  // hands the bytes to the system now, event loop or not
     if (port.bytesToWrite() == 0) return;
     if (m_pImpl->IsGone()) {
         DropLostDevice();
         return;
     }
-    // The output queue is full: wait a little for room, then give the byte up as a failed write
+    // The output queue is full: wait a little for room, then give the bytes up as a failed write
     // rather than let bytes pile up behind a device that does not take them.
     if (!port.waitForBytesWritten(kWriteWaitMs)) port.clear(QSerialPort::Output);
 }

@@ -226,9 +226,9 @@ CSerialProbePorts::CSerialProbePorts(std::string lockDirectory)
     : m_strLockDirectory(std::move(lockDirectory)) {}
 
 std::unique_ptr<IPort> CSerialProbePorts::OpenDevice(const std::string& device) {
-    auto pPort = std::make_unique<CSerialPort>([device](int) { return device; }, nullptr);
+    auto pPort = std::make_unique<CSerialPort>(nullptr);
     pPort->SetLockDirectory(m_strLockDirectory);
-    pPort->Open(1);
+    pPort->Open(device);
     if (pPort->GetState() != IPort::kStateReady) return nullptr;
     return pPort;
 }

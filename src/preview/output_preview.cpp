@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "framework/number_text.h"
-#include "generator/levels.h"
 #include "preview/low_pass.h"
 #include "preview/wave_shape.h"
+#include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::string_view kCompany = "Brevkon";
+constexpr std::string_view kCompany = kCompanyName;
 constexpr const char* kBrokenSuffix = ".broken";
 
 #ifdef _WIN32

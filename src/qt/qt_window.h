@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/event_table.h"
+#include "framework/radio_groups.h"
 #include "framework/window.h"
 #include "qt/dialog_units.h"
-#include "qt/radio_groups.h"
 #include "qt/system_menu.h"
 
 class CDialog;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "generator/frequency.h"
+#include "protocol/frequency.h"
 
 namespace setups {
 

@@ -6,8 +6,8 @@
 
 #include "framework/number_text.h"
 #include "framework/si_value.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
 

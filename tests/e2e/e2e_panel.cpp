@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "framework/app_name.h"
-#include "link/port_names.h"
+#include "port/port_names.h"
 #include "qt/qt_window.h"
 #include "qt/trackbar.h"
 #include "res/resource.h"
@@ -42,8 +42,7 @@ void ConfigurePortDevice(int nPort, const QString& device) {
 }
 
 CE2ePanel::CE2ePanel(const QString& device)
-    : m_port([this](int nPort) { return ConfiguredPortDevice(nPort, m_store); },
-             [this](std::string_view text, std::string_view) { m_warnings.emplace_back(text); }),
+    : m_port([this](std::string_view text, std::string_view) { m_warnings.emplace_back(text); }),
       m_dlg(m_port, m_store, &m_setup) {
     ConfigurePortDevice(kFirstPortNumber, device);
     m_pWindow = std::make_unique<CQtWindow>(m_dlg);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link/port_names.h"
+#include "port/port_names.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
-        m_port.Open(1);
+        m_port.Open(m_pty.SlavePath());
         ASSERT_EQ(m_port.GetState(), IPort::kStateReady);
     }
 
@@ -36,10 +36,9 @@ protected:
         return true;
     }
 
-    std::string Received(int nCount) const {
-        std::string text;
-        for (int nPos = 0; nPos < nCount; ++nPos) text += m_port.GetByte(nPos);
-        return text;
+    std::string Received() {
+        const std::span<const std::uint8_t> bytes = m_port.Read();
+        return {bytes.begin(), bytes.end()};
     }
 
     int m_nArgc = 1;
@@ -47,7 +46,7 @@ protected:
     char* m_argv[2] = {m_name, nullptr};
     QCoreApplication m_app{m_nArgc, m_argv};
     CPseudoTerminal m_pty;
-    CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
+    CSerialPort m_port{nullptr};
 };
 
 std::vector<unsigned char> bytesOf(const std::string& text) {
@@ -60,15 +59,14 @@ TEST_F(SerialPortEventLoop, ReadJoinsQtsBufferAndTheSystemsInOrder) {
     ASSERT_TRUE(LetQtFetch());
     ASSERT_TRUE(m_pty.WriteMaster(bytesOf("def")));  // still in the system when Read comes
     ASSERT_TRUE(m_pty.WaitForSlaveInput(3));
-    ASSERT_EQ(m_port.Read(), 6);
-    EXPECT_EQ(Received(6), "abcdef");
-    EXPECT_EQ(m_port.Read(), 0);
+    EXPECT_EQ(Received(), "abcdef");
+    EXPECT_TRUE(m_port.Read().empty());
 }
 
 TEST_F(SerialPortEventLoop, BytesWrittenInAHandlerAreOutBeforeItReturns) {
     std::vector<unsigned char> seenByHandler;
     QTimer::singleShot(0, [this, &seenByHandler] {
-        for (const char byte : {'\x07', '\x00', '\xC3'}) m_port.WriteByte(byte);
+        for (const std::uint8_t byte : {0x07, 0x00, 0xC3}) m_port.Write(std::span(&byte, 1));
         seenByHandler = m_pty.ReadMaster(4, kQuietMs);  // the loop has not run since
         QCoreApplication::quit();
     });

@@ -138,8 +138,7 @@ protected:
     }
 
     std::unique_ptr<CSerialPort> MakePort() {
-        auto pPort =
-            std::make_unique<CSerialPort>([this](int) { return m_pty.SlavePath(); }, nullptr);
+        auto pPort = std::make_unique<CSerialPort>(nullptr);
         pPort->SetLockDirectory(m_lockDir.path().toStdString());
         pPort->SetNoticeSink([this](std::string_view text) { m_notices.emplace_back(text); });
         return pPort;
@@ -150,7 +149,7 @@ protected:
         const std::unique_ptr<CSerialPort> pPort = MakePort();
         {
             CHangGuard guard;
-            pPort->Open(1);
+            pPort->Open(m_pty.SlavePath());
         }
         EXPECT_EQ(pPort->GetState(), IPort::kStateNoPort);
         EXPECT_EQ(pPort->GetLastError(), reason);
@@ -207,7 +206,7 @@ TEST_F(SerialPortLock, StaleLockIsTakenOver) {
         ASSERT_TRUE(writeFile(m_strLockPath, c.text));
         const std::unique_ptr<CSerialPort> pPort = MakePort();
         CSerialPort& port = *pPort;
-        port.Open(1);
+        port.Open(m_pty.SlavePath());
         EXPECT_EQ(port.GetState(), IPort::kStateReady) << port.GetLastError();
         EXPECT_EQ(port.GetLastError(), "");
         EXPECT_FALSE(std::filesystem::exists(m_strLockPath));
@@ -285,9 +284,9 @@ TEST(SerialPortDiagnosisTest, AFailedOpenSaysWhyInTheUsersWords) {
     CFakeSystemProbe probe;
     CFakeCatalog catalog;
     catalog.m_devices.push_back({"/dev/ttyACM0", "", "", "Arduino Uno", "", "", 0x2341, 0x43});
-    CSerialPort port([](int) { return std::string("/dev/kolvane-no-such-port"); }, nullptr);
+    CSerialPort port(nullptr);
     port.SetDiagnosis(&probe, &catalog);
-    port.Open(1);
+    port.Open("/dev/kolvane-no-such-port");
     EXPECT_EQ(port.GetState(), IPort::kStateNoPort);
     EXPECT_EQ(port.GetLastError(),
               "No such device: /dev/kolvane-no-such-port. Present: /dev/ttyACM0 (Arduino Uno "

@@ -15,6 +15,10 @@
 
 namespace {
 
+void Send(IPort& port, std::uint8_t byte) {
+    port.Write(std::span(&byte, 1));
+}
+
 // The panel polls every 100 ms; a port that spins after losing its device shows up as CPU time
 // far beyond what a few idle calls cost. Generous bounds: behaviour, not speed.
 constexpr int kPollPeriodMs = 100;
@@ -63,7 +67,7 @@ protected:
         ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
         // Qt watches the port only when the port is opened inside a running application.
         if (GetParam().firstCall == EFirstCall::kEventLoop) m_app.emplace(m_nArgc, m_argv);
-        m_port.Open(1);
+        m_port.Open(m_pty.SlavePath());
         ASSERT_EQ(m_port.GetState(), IPort::kStateReady);
     }
 
@@ -92,7 +96,7 @@ protected:
     char* m_argv[2] = {m_name, nullptr};
     std::optional<QCoreApplication> m_app;
     CPseudoTerminal m_pty;
-    CSerialPort m_port{[this](int) { return m_pty.SlavePath(); }, nullptr};
+    CSerialPort m_port{nullptr};
 };
 
 TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
@@ -100,10 +104,10 @@ TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
     const long nCpuBefore = cpuMicros();
     switch (GetParam().firstCall) {
         case EFirstCall::kRead:
-            EXPECT_EQ(m_port.Read(), 0);
+            EXPECT_TRUE(m_port.Read().empty());
             break;
         case EFirstCall::kWrite:
-            m_port.WriteByte('\x42');
+            Send(m_port, 0x42);
             break;
         case EFirstCall::kEventLoop:
             RunPollLoop();
@@ -113,8 +117,8 @@ TEST_P(SerialPortLoss, PortClosesAndNothingSpins) {
     EXPECT_EQ(m_port.GetState(), IPort::kStateNoPort);
     EXPECT_EQ(m_port.GetLastError(), "Device lost: " + m_pty.SlavePath());
     for (int n = 0; n < kPlainReads; ++n) {
-        EXPECT_EQ(m_port.Read(), 0);
-        m_port.WriteByte('\x42');
+        EXPECT_TRUE(m_port.Read().empty());
+        Send(m_port, 0x42);
     }
     EXPECT_LT(cpuMicros() - nCpuBefore, kPlainCpuBoundUs);
     EXPECT_EQ(m_port.GetState(), IPort::kStateNoPort);

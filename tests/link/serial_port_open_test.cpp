@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link/serial_port.h"
+#include "port/port_names.h"
 #include "pty/pseudo_terminal.h"
 
 namespace {
@@ -22,20 +24,19 @@ protected:
         ASSERT_TRUE(m_pty.Open(error, CPseudoTerminal::ESettings::kSystemDefault)) << error;
     }
 
-    CSerialPort MakePort(const std::string& device) {
-        return CSerialPort(
-            [device](int) { return device; },
-            [this](std::string_view text, std::string_view caption) {
-                m_warnings.push_back(std::string(caption) + ": " + std::string(text));
-            });
+    CSerialPort MakePort() {
+        return CSerialPort([this](std::string_view text, std::string_view caption) {
+            m_warnings.push_back(std::string(caption) + ": " + std::string(text));
+        });
     }
 
     // Proves the link reads from the pty: a byte from the master comes out of Read.
     void ExpectReceives(CSerialPort& port) {
         ASSERT_TRUE(m_pty.Write(0x5A));
         ASSERT_TRUE(m_pty.WaitForSlaveInput(1));
-        ASSERT_EQ(port.Read(), 1);
-        EXPECT_EQ(port.GetByte(0), '\x5A');
+        const std::span<const std::uint8_t> bytes = port.Read();
+        ASSERT_EQ(bytes.size(), 1u);
+        EXPECT_EQ(bytes[0], 0x5A);
     }
 
     CPseudoTerminal m_pty;
@@ -43,9 +44,9 @@ protected:
 };
 
 TEST_F(SerialPortOpen, PtyOpensReadyWithoutWarnings) {
-    CSerialPort port = MakePort(m_pty.SlavePath());
+    CSerialPort port = MakePort();
     EXPECT_EQ(port.GetState(), IPort::kStateNoPort);  // before any Open
-    port.Open(1);
+    port.Open(m_pty.SlavePath());
     EXPECT_EQ(port.GetState(), IPort::kStateReady);
     EXPECT_EQ(port.GetLastError(), "");
     // A pty has no modem lines: DTR and RTS failing is not a configuration failure.
@@ -54,8 +55,8 @@ TEST_F(SerialPortOpen, PtyOpensReadyWithoutWarnings) {
 }
 
 TEST_F(SerialPortOpen, LineSettingsOnTheSlave) {
-    CSerialPort port = MakePort(m_pty.SlavePath());
-    port.Open(1);
+    CSerialPort port = MakePort();
+    port.Open(m_pty.SlavePath());
     ASSERT_EQ(port.GetState(), IPort::kStateReady);
     termios tio{};
     ASSERT_EQ(::tcgetattr(m_pty.MasterFd(), &tio), 0);  // a pty master reports its slave's settings
@@ -69,54 +70,55 @@ TEST_F(SerialPortOpen, LineSettingsOnTheSlave) {
     EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
 }
 
+// A port number outside the table names no device; opening that name closes the old port.
 TEST_F(SerialPortOpen, NumbersOutsideTheTableCloseTheOldPortAndOpenNothing) {
     for (const int nPort : {0, -1, 21}) {
         SCOPED_TRACE(nPort);
-        CSerialPort port = MakePort(m_pty.SlavePath());  // the resolver would hand out the pty
-        port.Open(1);
+        CSerialPort port = MakePort();
+        port.Open(m_pty.SlavePath());
         ASSERT_EQ(port.GetState(), IPort::kStateReady);
-        port.Open(nPort);
+        port.Open(PortDeviceName(nPort, m_pty.SlavePath()));
         EXPECT_EQ(port.GetState(), IPort::kStateNoPort);
-        EXPECT_EQ(port.GetLastError(), "No port configured for COM" + std::to_string(nPort) + ".");
-        EXPECT_EQ(port.Read(), 0);
+        EXPECT_EQ(port.GetLastError(), "No port configured.");
+        EXPECT_TRUE(port.Read().empty());
         // The old port is closed: somebody else may have it now.
-        CSerialPort other = MakePort(m_pty.SlavePath());
-        other.Open(1);
+        CSerialPort other = MakePort();
+        other.Open(m_pty.SlavePath());
         EXPECT_EQ(other.GetState(), IPort::kStateReady);
     }
     EXPECT_TRUE(m_warnings.empty());
 }
 
 TEST_F(SerialPortOpen, ReopenOfTheSamePortClosesAndOpensAgain) {
-    CSerialPort port = MakePort(m_pty.SlavePath());
-    port.Open(1);
-    port.Open(1);
+    CSerialPort port = MakePort();
+    port.Open(m_pty.SlavePath());
+    port.Open(m_pty.SlavePath());
     EXPECT_EQ(port.GetState(), IPort::kStateReady);
     EXPECT_EQ(port.GetLastError(), "");
     ExpectReceives(port);
 }
 
 TEST_F(SerialPortOpen, MissingDeviceLeavesNoPort) {
-    CSerialPort port = MakePort(m_pty.SlavePath());
-    port.Open(1);
-    CSerialPort missing = MakePort(kMissingDevice);
-    missing.Open(1);
+    CSerialPort port = MakePort();
+    port.Open(m_pty.SlavePath());
+    CSerialPort missing = MakePort();
+    missing.Open(kMissingDevice);
     EXPECT_EQ(missing.GetState(), IPort::kStateNoPort);
     EXPECT_EQ(missing.GetLastError(), "No such device: " + kMissingDevice);
-    EXPECT_EQ(missing.Read(), 0);
+    EXPECT_TRUE(missing.Read().empty());
     EXPECT_EQ(port.GetState(), IPort::kStateReady);
     EXPECT_TRUE(m_warnings.empty());
 }
 
 // Root passes TIOCEXCL, so the lock is what keeps a second open off the device.
 TEST_F(SerialPortOpen, DeviceHeldByAnotherOpenIsRefused) {
-    CSerialPort first = MakePort(m_pty.SlavePath());
-    first.Open(1);
+    CSerialPort first = MakePort();
+    first.Open(m_pty.SlavePath());
     ASSERT_EQ(first.GetState(), IPort::kStateReady);
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {  // a refusal must not free the lock
         SCOPED_TRACE(nAttempt);
-        CSerialPort second = MakePort(m_pty.SlavePath());
-        second.Open(1);
+        CSerialPort second = MakePort();
+        second.Open(m_pty.SlavePath());
         EXPECT_EQ(second.GetState(), IPort::kStateNoPort);
         EXPECT_EQ(second.GetLastError(), m_pty.SlavePath() + " is held by another program.");
     }
@@ -132,10 +134,10 @@ TEST_F(SerialPortOpen, DeviceHeldUnderAnotherNameIsRefused) {
     std::error_code error;
     fs::create_symlink(m_pty.SlavePath(), link, error);
     ASSERT_FALSE(error) << error.message();
-    CSerialPort first = MakePort(m_pty.SlavePath());
-    first.Open(1);
-    CSerialPort second = MakePort(link.string());
-    second.Open(1);
+    CSerialPort first = MakePort();
+    first.Open(m_pty.SlavePath());
+    CSerialPort second = MakePort();
+    second.Open(link.string());
     EXPECT_EQ(second.GetState(), IPort::kStateNoPort);
     EXPECT_EQ(second.GetLastError(), link.string() + " is held by another program.");
     fs::remove(link, error);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 
 namespace {
 

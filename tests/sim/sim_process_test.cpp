@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 #include "sim/generator_model.h"
 
 namespace {

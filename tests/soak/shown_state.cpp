@@ -4,9 +4,9 @@
 #include <span>
 
 #include "framework/number_text.h"
-#include "generator/frequency.h"
-#include "generator/levels.h"
-#include "generator/protocol.h"
+#include "protocol/frequency.h"
+#include "protocol/levels.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 #include "tests/support/fake_window.h"
 

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "link/port.h"
+#include "port/port.h"
 #include "sim/reply.h"
 
 class CGeneratorModel;
@@ -17,22 +17,19 @@ class CReplyScheduler;
 // delivered by the current time. The link is always ready.
 class CSimPort : public IPort {
 public:
-    static constexpr int kMaxRead = 950;
-    static constexpr int kBufferSize = 1000;
-
     CSimPort(CGeneratorModel& model, CReplyScheduler& scheduler);
 
     void SetNow(std::int64_t nNowMs) { m_nNowMs = nNowMs; }
     std::int64_t Now() const { return m_nNowMs; }
     // Bytes delivered to the port but not read yet.
     std::size_t Unread() const { return m_unread.size(); }
+    // Bytes written so far.
     int Writes() const { return m_nWrites; }
 
-    void Open(int) override {}
+    void Open(const std::string&) override {}
     EState GetState() const override { return kStateReady; }
-    int Read() override;
-    char GetByte(int nPos) const override;
-    void WriteByte(char byte) override;
+    std::span<const std::uint8_t> Read() override;
+    void Write(std::span<const std::uint8_t> bytes) override;
 
 private:
     CGeneratorModel& m_model;
@@ -41,6 +38,6 @@ private:
     std::vector<std::uint8_t> m_delivered;
     std::deque<std::uint8_t> m_unread;
     std::vector<SReply> m_replies;
-    std::array<std::uint8_t, kBufferSize> m_buf{};
+    std::array<std::uint8_t, kMaxRead> m_buf{};
     int m_nWrites = 0;
 };

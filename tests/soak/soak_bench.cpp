@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/number_text.h"
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 #include "res/templates.h"
 

@@ -5,36 +5,41 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "link/port.h"
+#include "port/port.h"
+#include "port/port_names.h"
 
 // A port that plays scripted reads and records every byte written.
 class CFakePort : public IPort {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    void Open(int nPort) override {
+    // The device is recorded; m_opens and m_stateFor know it by the number the port-name table
+    // gives it (0 for a name outside the table).
+    void Open(const std::string& device) override {
+        m_devices.push_back(device);
+        const int nPort = NumberOf(device);
         m_opens.push_back(nPort);
         auto it = m_stateFor.find(nPort);
         m_nState = it == m_stateFor.end() ? m_nDefaultState : it->second;
     }
     EState GetState() const override { return m_nState; }
-    int Read() override {
+    std::span<const std::uint8_t> Read() override {
         ++m_nReads;
-        if (m_reads.empty()) return 0;
+        if (m_reads.empty()) return {};
         const Bytes chunk = m_reads.front();
         m_reads.pop_front();
         std::size_t n = 0;
-        for (; n < chunk.size() && n < kMaxRead; ++n) m_buf[n] = chunk[n];
-        return static_cast<int>(n);
+        for (; n < chunk.size() && n < m_buf.size(); ++n) m_buf[n] = chunk[n];
+        return std::span<const std::uint8_t>(m_buf.data(), n);
     }
-    char GetByte(int nPos) const override {
-        if (nPos < 0 || nPos >= static_cast<int>(m_buf.size())) return 0;
-        return static_cast<char>(m_buf[static_cast<std::size_t>(nPos)]);
+    void Write(std::span<const std::uint8_t> bytes) override {
+        ++m_nWrites;
+        m_written.insert(m_written.end(), bytes.begin(), bytes.end());
     }
-    void WriteByte(char byte) override { m_written.push_back(static_cast<std::uint8_t>(byte)); }
     std::string GetLastError() const override { return m_nState == kStateReady ? "" : m_strReason; }
 
     // Script: the next Read returns these bytes. An empty chunk is a read with nothing.
@@ -45,14 +50,22 @@ public:
         return out;
     }
 
-    static constexpr std::size_t kMaxRead = 950;
+    static int NumberOf(const std::string& device) {
+        for (int nPort = kFirstPortNumber; nPort <= kLastPortNumber; ++nPort) {
+            if (PortDeviceName(nPort, "") == device) return nPort;
+        }
+        return 0;
+    }
+
     EState m_nDefaultState = kStateReady;
     std::map<int, EState> m_stateFor;
     EState m_nState = kStateNoPort;
     std::string m_strReason = "No such device: /dev/ttyUSB0";
+    std::vector<std::string> m_devices;
     std::vector<int> m_opens;
     std::deque<Bytes> m_reads;
     Bytes m_written;
     int m_nReads = 0;
-    std::array<std::uint8_t, 1000> m_buf{};
+    int m_nWrites = 0;  // calls of Write: a command is one
+    std::array<std::uint8_t, kMaxRead> m_buf{};
 };

@@ -75,11 +75,10 @@ private:
     class CPortView : public IPort {
     public:
         explicit CPortView(CFakePort& port) : m_port(port) {}
-        void Open(int nPort) override { m_port.Open(nPort); }
+        void Open(const std::string& device) override { m_port.Open(device); }
         EState GetState() const override { return m_port.GetState(); }
-        int Read() override { return m_port.Read(); }
-        char GetByte(int nPos) const override { return m_port.GetByte(nPos); }
-        void WriteByte(char byte) override { m_port.WriteByte(byte); }
+        std::span<const std::uint8_t> Read() override { return m_port.Read(); }
+        void Write(std::span<const std::uint8_t> bytes) override { m_port.Write(bytes); }
 
     private:
         CFakePort& m_port;

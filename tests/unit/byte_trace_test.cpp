@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/protocol.h"
-#include "generator/store_guard.h"
 #include "generator/traced_port.h"
+#include "protocol/protocol.h"
+#include "protocol/store_guard.h"
 #include "tests/support/fake_port.h"
 
 namespace {
@@ -18,7 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 class ByteTraceTest : public ::testing::Test {
 protected:
     void Write(const Bytes& bytes) {
-        for (const std::uint8_t b : bytes) m_traced.WriteByte(static_cast<char>(b));
+        for (const std::uint8_t& b : bytes) m_traced.Write(std::span(&b, 1));
     }
     std::string TakeLine() {
         if (m_lines.empty()) return "(none)";

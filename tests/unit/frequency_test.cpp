@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "generator/frequency.h"
+#include "protocol/frequency.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 namespace {
 

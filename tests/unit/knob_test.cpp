@@ -8,8 +8,8 @@
 #include <string>
 
 #include "framework/number_text.h"
-#include "generator/frequency.h"
-#include "generator/protocol.h"
+#include "protocol/frequency.h"
+#include "protocol/protocol.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "generator/setup_runner.h"
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 #include "tests/unit/panel_fixture.h"
 
 namespace {

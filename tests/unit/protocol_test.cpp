@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "generator/generator_dlg.h"
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 #include "qt/modal_run.h"
 #include "qt/qt_window.h"
 #include "res/resource.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "link/port_names.h"
+#include "port/port_names.h"
 
 #include "framework/profile_store.h"
 
@@ -15,7 +15,7 @@ constexpr int kFirstDeviceIndex = 0;  // USB adapters count from ttyUSB0
 }  // namespace
 
 std::string PortDeviceName(int nPort, std::string_view configuredDevice) {
-    if (nPort < kFirstPortNumber || nPort > kLastPortNumber) return {};
+    if (!IsPortNumber(nPort)) return {};
 #ifdef _WIN32
     (void)configuredDevice;  // COM names are fixed
 #else

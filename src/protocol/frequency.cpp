@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "generator/frequency.h"
+#include "protocol/frequency.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
 namespace frequency {
 
@@ -23,13 +23,6 @@ constexpr double kVideoClock = 2500000.0;
 constexpr double kMicrosPerSecond = 1000000.0;
 // The smallest magnitude of a tuning word: a conversion that comes out lower is raised to it.
 constexpr std::int32_t kMinWord = 2;
-// The word is 24 bits wide, two's complement: bit 23 is its sign.
-constexpr std::uint32_t kWordSignBit = 0x800000;
-constexpr std::uint32_t kWordModulus = 0x1000000;  // 2^24
-// The low 16 bits of a serial waveform's word: its bit period.
-constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
-// Weights of the record's high and middle word bytes.
-constexpr std::uint32_t kHighWeight = 65536, kMiddleWeight = 256;
 
 // Saw inv. converts with the negative clock, so its word comes out negative,
 // but writes back with the positive one; the display drops the sign anyway.
@@ -56,7 +49,7 @@ SConversion convertSerial(double editValue, int serialChar) {
     // Within the limits the period lies between 8 and 50000 us: never 0, always 16 bits.
     const std::int32_t period = TruncateToWord(kMicrosPerSecond / rate);
     const auto bitPeriod =
-        static_cast<std::uint16_t>(static_cast<std::uint32_t>(period) & kBitPeriodMask);
+        static_cast<std::uint16_t>(static_cast<std::uint32_t>(period) & protocol::kBitPeriodMask);
     const double sentRate = bitPeriod == 0 ? rate : kMicrosPerSecond / bitPeriod;
     return SConversion{protocol::SerialWord(serialChar, bitPeriod), RoundForDisplay(sentRate), 1};
 }
@@ -154,16 +147,13 @@ double RoundForDisplay(double value) {
 
 SDecoded Decode(std::uint8_t code, std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
     SDecoded decoded{0.0, 0.0, false, 0};
-    std::uint32_t word = (high * kHighWeight) + (middle * kMiddleWeight) + low;
+    std::uint32_t word = protocol::WordOf(high, middle, low);
     if (code >= protocol::kSerialCode) {
         decoded.bSetsSerialChar = true;
         decoded.nSerialChar = high;
-        word &= kBitPeriodMask;
+        word &= protocol::kBitPeriodMask;
     }
-    if ((word & kWordSignBit) != 0) {
-        word = kWordModulus - word;
-    }
-    decoded.dFrequency = decodeValue(code, word);
+    decoded.dFrequency = decodeValue(code, protocol::WordMagnitude(word));
     decoded.dEditFrequency = RoundForDisplay(decoded.dFrequency);
     return decoded;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "generator/levels.h"
+#include "protocol/levels.h"
 
 #include <cmath>
 #include <cstddef>

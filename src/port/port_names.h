@@ -9,6 +9,11 @@
 inline constexpr int kFirstPortNumber = 1;
 inline constexpr int kLastPortNumber = 20;
 
+// Whether nPort is one of the table's numbers 1..20.
+constexpr bool IsPortNumber(int nPort) {
+    return nPort >= kFirstPortNumber && nPort <= kLastPortNumber;
+}
+
 // The device for port nPort, or "" when the number has no device (0 is "None" and is never
 // opened, like everything outside 1..20). On Windows "COM1".."COM20"; elsewhere the configured
 // device when there is one (a path under /dev, a /dev/serial/by-id link, a pseudo-terminal),

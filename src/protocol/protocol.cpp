@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "generator/protocol.h"
+#include "protocol/protocol.h"
 
-#include "generator/store_guard.h"
+#include "protocol/store_guard.h"
 
 namespace protocol {
 
 namespace {
 
 constexpr int kByteMask = 0xFF;
-// The bits of a byte that carry a slot (0..7), a filter (0..3) and a wave code (1..7).
-constexpr int kSlotMask = 0x07;
+// The bits of a byte that carry a filter (0..3) and a wave code (1..7).
 constexpr int kFilterMask = 0x03;
 constexpr int kWaveCodeMask = 0x07;
 // Bit 7 of the high word byte: the sign of a negative tuning word, so Saw inv.
@@ -51,6 +50,32 @@ SCommand twoByteCommand(std::uint8_t first, std::uint8_t second) {
 
 }  // namespace
 
+std::uint32_t WordOf(std::uint8_t high, std::uint8_t middle, std::uint8_t low) {
+    return (static_cast<std::uint32_t>(high) << kHighShift) |
+           (static_cast<std::uint32_t>(middle) << kMiddleShift) | low;
+}
+
+std::int32_t SignedWord(std::uint32_t word) {
+    word &= kWordMask;
+    const auto value = static_cast<std::int32_t>(word);
+    return (word & kWordSignBit) != 0 ? value - static_cast<std::int32_t>(kWordModulus) : value;
+}
+
+std::uint32_t WordMagnitude(std::uint32_t word) {
+    return (word & kWordSignBit) != 0 ? kWordModulus - word : word;
+}
+
+std::span<const std::uint8_t> SCommand::Bytes() const {
+    const std::size_t nSize = nCount < 0 ? 0 : static_cast<std::size_t>(nCount);
+    return std::span<const std::uint8_t>(bytes.data(), nSize < bytes.size() ? nSize : bytes.size());
+}
+
+SCommand SingleByteCommand(std::uint8_t byte) {
+    SCommand command;
+    append(command, byte);
+    return command;
+}
+
 bool IsWaveIndex(int waveIndex) {
     return waveIndex >= 0 && waveIndex < kWaveCount;
 }
@@ -86,6 +111,11 @@ SCommand AmplitudeCommand(std::uint8_t level) {
 
 SCommand OffsetCommand(std::uint8_t level) {
     return twoByteCommand(kOffsetCommand, level);
+}
+
+int WaveCodeOfSelect(std::uint8_t byte) {
+    const int code = byte - kWaveSelectBase;
+    return code >= kSinusCode && code <= kSerialInvertedCode ? code : 0;
 }
 
 std::uint8_t MemorySelectByte(int slot) {

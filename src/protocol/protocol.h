@@ -34,11 +34,34 @@ enum EWaveCode : std::uint8_t {
     kSerialInvertedCode = 7,
 };
 
-// A command as the bytes that go out one by one; at most five.
+// The bits of a select or save byte that carry the slot (0..7).
+inline constexpr std::uint8_t kSlotMask = 0x07;
+
+// The 24-bit word of the frequency command and the status record, two's complement: bit 23 is
+// the sign (Saw inv. runs on a negative word). Serial waveforms carry the character in bits
+// 23..16 above a 16-bit bit period instead.
+inline constexpr std::uint32_t kWordMask = 0xFFFFFF;
+inline constexpr std::uint32_t kWordSignBit = 0x800000;
+inline constexpr std::uint32_t kWordModulus = 0x1000000;  // 2^24
+inline constexpr std::uint32_t kBitPeriodMask = 0xFFFF;
+
+// The word of its three bytes, high first.
+std::uint32_t WordOf(std::uint8_t high, std::uint8_t middle, std::uint8_t low);
+// The word as the signed number it stands for: -2^23..2^23-1.
+std::int32_t SignedWord(std::uint32_t word);
+// The size of the word without its sign.
+std::uint32_t WordMagnitude(std::uint32_t word);
+
+// A command as the bytes that go out in one write; at most five.
 struct SCommand {
     std::array<std::uint8_t, 5> bytes{};
     int nCount = 0;
+
+    // The bytes that go out; a count outside 0..5 gives what fits.
+    std::span<const std::uint8_t> Bytes() const;
 };
+
+SCommand SingleByteCommand(std::uint8_t byte);
 
 // 0..7, the radio order of the waveforms.
 bool IsWaveIndex(int waveIndex);
@@ -52,6 +75,8 @@ SCommand FrequencyCommand(std::int32_t word);
 SCommand FilterCommand(int filterIndex);
 SCommand AmplitudeCommand(std::uint8_t level);
 SCommand OffsetCommand(std::uint8_t level);
+// The wave code of a wave select byte ("1".."7"); 0 for any other byte.
+int WaveCodeOfSelect(std::uint8_t byte);
 // kMemorySelectBase | slot; only the low three bits of slot are used.
 std::uint8_t MemorySelectByte(int slot);
 // kMemorySaveBase | slot (low three bits), then the four store guard bytes.

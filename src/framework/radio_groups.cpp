@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt/radio_groups.h"
+#include "framework/radio_groups.h"
 
 #include <algorithm>
 
