@@ -41,9 +41,10 @@ void ConfigurePortDevice(int nPort, const QString& device) {
     settings.sync();
 }
 
-CE2ePanel::CE2ePanel(const QString& device)
+CE2ePanel::CE2ePanel(const QString& device, const std::string& lockDirectory)
     : m_port([this](std::string_view text, std::string_view) { m_warnings.emplace_back(text); }),
       m_dlg(m_port, m_store, &m_setup) {
+    m_port.SetLockDirectory(lockDirectory);
     ConfigurePortDevice(kFirstPortNumber, device);
     m_pWindow = std::make_unique<CQtWindow>(m_dlg);
     m_pProbe = new CTickProbe(*m_pWindow);

@@ -20,7 +20,8 @@ class CTickProbe;
 // Its actions are the user's: mouse clicks and key presses on the widgets.
 class CE2ePanel {
 public:
-    explicit CE2ePanel(const QString& device);
+    // lockDirectory: where the link looks for lock files; "" for the system's own.
+    explicit CE2ePanel(const QString& device, const std::string& lockDirectory = {});
     ~CE2ePanel();
     CE2ePanel(const CE2ePanel&) = delete;
     CE2ePanel& operator=(const CE2ePanel&) = delete;

@@ -4,7 +4,6 @@
 // lock is taken over; whatever else sits under a lock's name is left alone and refused.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,38 +22,14 @@
 #include "link/uucp_lock.h"
 #include "pty/pseudo_terminal.h"
 #include "tests/support/fake_system.h"
-
-extern char** environ;
+#include "tests/support/file_bytes.h"
+#include "tests/support/hang_guard.h"
+#include "tests/support/named_sleeper.h"
 
 namespace {
 
 // The name the holder runs under, as minicom would.
 constexpr const char* kHolderName = "minicom";
-
-// `sleep 60` run as "minicom" (a link to sleep of that name), ended by the test.
-class CHolder {
-public:
-    explicit CHolder(const std::string& directory) {
-        const std::string link = directory + "/" + kHolderName;
-        if (::symlink("/usr/bin/sleep", link.c_str()) != 0 &&
-            ::symlink("/bin/sleep", link.c_str()) != 0) {
-            return;
-        }
-        char arg1[] = "60";
-        std::string arg0 = link;
-        char* argv[] = {arg0.data(), arg1, nullptr};
-        if (::posix_spawn(&m_pid, link.c_str(), nullptr, nullptr, argv, environ) != 0) m_pid = -1;
-    }
-    ~CHolder() {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    long Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // A pid that named a process a moment ago and names none now.
 long gonePid() {
@@ -64,19 +37,6 @@ long gonePid() {
     if (pid == 0) ::_exit(0);
     ::waitpid(pid, nullptr, 0);
     return pid;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 std::string printed(const char* pPattern, long nPid) {
@@ -104,27 +64,6 @@ const SLockForm kLockForms[] = {
          std::memcpy(bytes.data(), &nPid, sizeof nPid);
          return bytes;
      }},
-};
-
-// Turns a hang into a failure: SIGALRM ends a blocked open or read (no SA_RESTART), so the test
-// reports instead of waiting for ever.
-class CHangGuard {
-public:
-    static constexpr unsigned kLimitSeconds = 20;
-    CHangGuard() {
-        struct sigaction action {};
-        action.sa_handler = [](int) {};
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGALRM, &action, &m_old);
-        ::alarm(kLimitSeconds);
-    }
-    ~CHangGuard() {
-        ::alarm(0);
-        sigaction(SIGALRM, &m_old, nullptr);
-    }
-
-private:
-    struct sigaction m_old {};
 };
 
 class SerialPortLock : public testing::Test {
@@ -165,16 +104,16 @@ protected:
 };
 
 TEST_F(SerialPortLock, LiveHolderKeepsTheDeviceAndItsLockInEveryForm) {
-    CHolder holder(m_binDir.path().toStdString());
+    CNamedSleeper holder(m_binDir.path().toStdString(), kHolderName);
     ASSERT_GT(holder.Pid(), 0);
     const std::string held = m_pty.SlavePath() + " is held by " + kHolderName + " (pid " +
                              std::to_string(holder.Pid()) + ").";
     for (const SLockForm& form : kLockForms) {
         SCOPED_TRACE(form.pName);
         const std::string text = form.pMake(holder.Pid());
-        ASSERT_TRUE(writeFile(m_strLockPath, text));
+        ASSERT_TRUE(WriteFileBytes(m_strLockPath, text));
         ExpectRefused(held);
-        EXPECT_EQ(readFile(m_strLockPath), text) << "the lock is untouched";
+        EXPECT_EQ(ReadFileBytes(m_strLockPath), text) << "the lock is untouched";
     }
 }
 
@@ -203,7 +142,7 @@ TEST_F(SerialPortLock, StaleLockIsTakenOver) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         m_notices.clear();
-        ASSERT_TRUE(writeFile(m_strLockPath, c.text));
+        ASSERT_TRUE(WriteFileBytes(m_strLockPath, c.text));
         const std::unique_ptr<CSerialPort> pPort = MakePort();
         CSerialPort& port = *pPort;
         port.Open(m_pty.SlavePath());
@@ -241,7 +180,7 @@ TEST_F(SerialPortLock, WhatIsNoLockFileIsRefusedAndLeftAlone) {
          "is a symbolic link, not a lock file"},
         {"a link to a lock in the right form",
          [](const std::string& p, const std::string&) {
-             return writeFile(p + ".real", std::to_string(::getppid()) + "\n") &&
+             return WriteFileBytes(p + ".real", std::to_string(::getppid()) + "\n") &&
                     ::symlink((p + ".real").c_str(), p.c_str()) == 0;
          },
          "is a symbolic link, not a lock file"},
@@ -250,7 +189,7 @@ TEST_F(SerialPortLock, WhatIsNoLockFileIsRefusedAndLeftAlone) {
          "is a folder, not a lock file"},
         {"a regular file too long for a lock",
          [](const std::string& p, const std::string&) {
-             return writeFile(p, std::string(300, ' '));
+             return WriteFileBytes(p, std::string(300, ' '));
          },
          "is 300 bytes, too long for a lock file"},
     };
