@@ -24,6 +24,7 @@ USES = {
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
+    "remote": {"scpi", "protocol"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "generator", "link", "devices",
             "qt/qt_profile_store.h"},
