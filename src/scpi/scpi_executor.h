@@ -70,6 +70,7 @@ enum class EScpiOutcome {
     kDone,
     kNoAcknowledgement,  // the generator did not answer in time
     kNotReady,           // the port is not ready: nothing was sent
+    kRefused,            // the generator's state does not allow it: nothing was sent
 };
 
 class IScpiExecutor {

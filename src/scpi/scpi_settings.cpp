@@ -168,6 +168,8 @@ void CScpiProcessor::OnDone(EScpiOutcome outcome) {
         m_status.AddError(scpi::kHardwareError, "no acknowledgement");
     } else if (outcome == EScpiOutcome::kNotReady) {
         m_status.AddError(scpi::kHardwareMissing, "the port is not ready");
+    } else if (outcome == EScpiOutcome::kRefused) {
+        m_status.AddError(scpi::kSettingsConflict, "not in the current state");
     }
     Run();
 }

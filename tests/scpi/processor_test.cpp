@@ -180,6 +180,9 @@ TEST_F(ProcessorTest, OutcomesOfTheGeneratorBecomeErrorsOrTheSelfTestResult) {
     executor.outcome = EScpiOutcome::kNotReady;
     Ask("VOLT 1");
     EXPECT_EQ(NextError().substr(0, 5), "-241,");
+    executor.outcome = EScpiOutcome::kRefused;
+    Ask("*SAV 2");
+    EXPECT_EQ(NextError().substr(0, 5), "-221,");
     executor.outcome = EScpiOutcome::kDone;
     EXPECT_EQ(Ask("*TST?"), "0\n");
     EXPECT_EQ(executor.applied.back().eKind, S::kStatusQuery);
