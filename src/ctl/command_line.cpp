@@ -368,27 +368,11 @@ std::string suggestion(std::string_view typed, std::span<const std::string_view>
 
 // The last --port counts: what an earlier one chose goes.
 bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
-    options.nPort = 0;
-    if (!args.Take("port after --port (a number from 1 to 20 or a device path)", options.strPort,
-                   error)) {
+    std::string text;
+    if (!args.Take("port after --port (a number from 1 to 20 or a device path)", text, error)) {
         return false;
     }
-    const bool bNumber =
-        !options.strPort.empty() && std::all_of(options.strPort.begin(), options.strPort.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; });
-    if (options.strPort.empty()) {
-        error = "--port needs a port number or a device path";
-        return false;
-    }
-    if (!bNumber) return true;  // a device path
-    int nPort = 0;
-    if (ParseInt(options.strPort, nPort) && IsPortNumber(nPort)) {
-        options.nPort = nPort;
-        return true;
-    }
-    error = "--port takes a port number from " + std::to_string(kFirstPortNumber) + " to " +
-            std::to_string(kLastPortNumber) + " or a device path, not " + quoted(options.strPort);
-    return false;
+    return ParsePortValue(text, options, error);
 }
 
 // The long name of an option typed either way; "" for none.
@@ -485,9 +469,67 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
     return true;
 }
 
+bool ParsePortValue(const std::string& text, SCtlOptions& options, std::string& error) {
+    options.nPort = 0;
+    options.strPort = text;
+    if (text.empty()) {
+        error = "--port needs a port number or a device path";
+        return false;
+    }
+    const bool bNumber =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!bNumber) return true;  // a device path
+    int nPort = 0;
+    if (ParseInt(text, nPort) && IsPortNumber(nPort)) {
+        options.nPort = nPort;
+        return true;
+    }
+    error = "--port takes a port number from " + std::to_string(kFirstPortNumber) + " to " +
+            std::to_string(kLastPortNumber) + " or a device path, not " + quoted(text);
+    return false;
+}
+
 bool AsksForJson(std::span<const std::string> args) {
     return std::any_of(args.begin(), args.end(),
                        [](const std::string& arg) { return longOption(arg) == "--json"; });
+}
+
+std::string CommandText(const SCtlCommand& command, char decimalPoint) {
+    const auto syntax =
+        std::find_if(kCommands.begin(), kCommands.end(),
+                     [&](const SCommandSyntax& c) { return c.eKind == command.eKind; });
+    const std::string name(syntax != kCommands.end() ? syntax->name : "command");
+    switch (command.eKind) {
+        case ECtlCommand::kWave:
+            return name + " " +
+                   std::string(res::GeneratorCaption(res::IDC_WAVE_FIRST + command.nValue));
+        case ECtlCommand::kFrequency:
+            return name + " " + figure(command.dValue, decimalPoint);
+        case ECtlCommand::kAmplitude:
+            return name + " " +
+                   LocalizedNumber(
+                       levels::AmplitudeText(static_cast<unsigned>(command.nValue)).c_str(),
+                       decimalPoint);
+        case ECtlCommand::kOffset:
+            return name + " " +
+                   LocalizedNumber(
+                       levels::OffsetText(static_cast<unsigned>(command.nValue)).c_str(),
+                       decimalPoint);
+        case ECtlCommand::kFilter:
+            return name + " " +
+                   std::string(res::GeneratorCaption(res::IDC_FILTER_FIRST + command.nValue));
+        case ECtlCommand::kRecall:
+        case ECtlCommand::kSave:
+            return name + " " + std::to_string(command.nValue + 1);
+        case ECtlCommand::kSweep:
+            return name + " " + figure(command.sweep.dStart, decimalPoint) + " " +
+                   figure(command.sweep.dStop, decimalPoint);
+        case ECtlCommand::kStatus:
+        case ECtlCommand::kPorts:
+        case ECtlCommand::kFind:
+            break;
+    }
+    return name;
 }
 
 std::vector<double> SweepPoints(const SSweep& sweep) {

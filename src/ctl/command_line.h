@@ -13,9 +13,15 @@
 bool ParseCtlCommandLine(std::span<const std::string> args, char decimalPoint, SCtlOptions& options,
                          std::string& error);
 
+// The value of --port, or of the variable that stands for it: a number 1..20 or a device path.
+bool ParsePortValue(const std::string& text, SCtlOptions& options, std::string& error);
+
 // Whether the arguments ask for JSON, read before they are checked, so that even a faulty
 // command line is told in JSON.
 bool AsksForJson(std::span<const std::string> args);
+
+// A command as a message names it: "save 3", "freq 2000", "wave Square".
+std::string CommandText(const SCtlCommand& command, char decimalPoint);
 
 // The text of --help.
 std::string_view CtlUsage();

@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "ctl/command_line.h"
 #include "ctl/json_text.h"
 #include "framework/number_text.h"
 #include "generator/settings_names.h"
@@ -44,6 +45,7 @@ int CCtlRunner::Run() {
         if (needsState(command.eKind) && !m_state.bKnown) {
             if (const int status = ReadStatus(); status != kExitDone) return status;
         }
+        m_strCommand = CommandText(command, m_options.decimalPoint);
         if (const int status = RunCommand(command); status != kExitDone) return status;
     }
     // JSON tells what the generator took, so it comes from a record read at the end.
@@ -262,8 +264,8 @@ int CCtlRunner::AwaitAck() {
         if (!bInTime) break;
         if (!read.empty() && protocol::IsAck(read.back())) return kExitDone;
     }
-    m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement within " +
-              std::to_string(m_options.nTimeoutMs) + " ms\n");
+    m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement of " + m_strCommand +
+              " within " + std::to_string(m_options.nTimeoutMs) + " ms\n");
     return kExitNoAnswer;
 }
 

@@ -81,7 +81,8 @@ private:
     SEnvironment m_env;
     SGeneratorState m_state;
     SSent m_sent;
-    std::string m_strFaults;  // what --verify found not taken
+    std::string m_strFaults;   // what --verify found not taken
+    std::string m_strCommand;  // the command in flight, for a message that it went unanswered
     bool m_bLinkLost = false;
     bool m_bInterrupted = false;       // a wait for the generator ended by Ctrl-C
     bool m_bSecondAckPossible = true;  // nothing is known of what came before this run

@@ -51,6 +51,40 @@ std::string PortsJson(const CDeviceList& list) {
     return json + "]\n";
 }
 
+std::string PortOriginText(EPortSource source, int nPort, const std::string& device,
+                           bool bMissing) {
+    const std::string number = std::to_string(nPort);
+    const std::string names = device.empty() ? " names no device" : " names " + device;
+    std::string text;
+    switch (source) {
+        case EPortSource::kPath:
+            break;
+        case EPortSource::kNumber:
+            text = "--port " + number + names + ".";
+            break;
+        case EPortSource::kEnvironment:
+            text = "the port is KOLVANE_PORT's, " +
+                   (nPort > 0 ? number + ", which" + names : device) + ".";
+            break;
+        case EPortSource::kStored:
+            text = "the port is the panel's stored port " + number +
+                   " (set in its Options), which" + names + ".";
+            break;
+        case EPortSource::kDefault:
+            text = "no port is chosen yet (the panel's settings hold none), so port " + number +
+                   " is used, which" + names + ".";
+            break;
+    }
+    std::string lines = text.empty() ? std::string() : "kolvane-ctl: " + text + "\n";
+    if (bMissing || source == EPortSource::kDefault) {
+        lines +=
+            "kolvane-ctl: choose the port with --port N|PATH (or KOLVANE_PORT): \"kolvane-ctl "
+            "ports\" lists the serial devices and their numbers, \"kolvane-ctl find\" asks them "
+            "for the generator.\n";
+    }
+    return lines;
+}
+
 int RunFind(const CDeviceList& list, ISystemProbe& probe, IProbePorts& ports, bool bJson,
             const SFindEnvironment& env) {
     CGeneratorSearch search(SearchCandidates(list, probe, 0), ports, nullptr, env.clock);

@@ -16,6 +16,20 @@ std::string PortsText(const CDeviceList& list);
 // The same as a JSON array of objects, ending in a newline.
 std::string PortsJson(const CDeviceList& list);
 
+// Where the port of a run comes from.
+enum class EPortSource {
+    kPath,         // --port PATH
+    kNumber,       // --port N
+    kEnvironment,  // KOLVANE_PORT, without --port
+    kStored,       // the panel's stored port
+    kDefault,      // nothing chose one: port 1
+};
+
+// For a port that cannot be opened: where it came from, and, when its device is missing or
+// nothing chose it, how to choose another. Lines each ending in a newline; "" when there is
+// nothing to add to the reason.
+std::string PortOriginText(EPortSource source, int nPort, const std::string& device, bool bMissing);
+
 struct SFindEnvironment {
     std::function<long long()> clock;  // milliseconds
     std::function<bool()> interrupted;

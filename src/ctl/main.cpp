@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,14 +72,23 @@ std::string panelName(const char* pArgv0) {
     return name.empty() ? "kolvane" : name;
 }
 
-// The device of --port, or of the panel's stored port.
-std::string chosenDevice(const SCtlOptions& options, CQtProfileStore& store) {
-    if (options.nPort == 0 && !options.strPort.empty()) return options.strPort;  // a path
-    const int nPort =
-        options.nPort != 0
-            ? options.nPort
-            : store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort);
-    return ConfiguredPortDevice(nPort, store);
+struct SChosenPort {
+    std::string strDevice;
+    int nPort = 0;  // the number that chose it; 0 for a path
+    EPortSource eSource = EPortSource::kPath;
+};
+
+// The device of --port (or KOLVANE_PORT), or of the panel's stored port.
+SChosenPort chosenPort(const SCtlOptions& options, EPortSource given, CQtProfileStore& store) {
+    if (options.nPort == 0 && !options.strPort.empty()) return {options.strPort, 0, given};
+    if (options.nPort != 0) {
+        return {ConfiguredPortDevice(options.nPort, store), options.nPort, given};
+    }
+    // A stored port is told from none by a default no stored value can be.
+    const int nStored = store.GetProfileInt(settings::kSection, settings::kPortEntry, -1);
+    const int nPort = nStored == -1 ? settings::kDefaultPort : nStored;
+    return {ConfiguredPortDevice(nPort, store), nPort,
+            nStored == -1 ? EPortSource::kDefault : EPortSource::kStored};
 }
 
 // ports and find: the setup dialog's list and search, on the machine's own devices.
@@ -122,7 +132,7 @@ int statusAfterSignal(int nStatus) {
     return kExitSignalBase + nSignal;
 }
 
-int run(const SCtlOptions& options);
+int run(const SCtlOptions& options, EPortSource portSource);
 
 int runCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -143,11 +153,22 @@ int runCommandLine(int argc, char** argv) {
         g_output.Out("kolvane-ctl " KOLVANE_VERSION "\n");
         return kExitDone;
     }
+    // The variable stands for --port where none is given.
+    EPortSource portSource = options.strPort.empty() ? EPortSource::kStored : EPortSource::kNumber;
+    const char* pEnvPort = std::getenv("KOLVANE_PORT");
+    if (options.strPort.empty() && pEnvPort != nullptr && *pEnvPort != '\0') {
+        if (!ParsePortValue(pEnvPort, options, error)) {
+            return g_output.Finish(usage("KOLVANE_PORT: " + error));
+        }
+        portSource = EPortSource::kEnvironment;
+    } else if (options.nPort == 0 && !options.strPort.empty()) {
+        portSource = EPortSource::kPath;
+    }
     SetAppName(panelName(argc > 0 ? argv[0] : nullptr));
-    return g_output.Finish(statusAfterSignal(run(options)));
+    return g_output.Finish(statusAfterSignal(run(options, portSource)));
 }
 
-int run(const SCtlOptions& options) {
+int run(const SCtlOptions& options, EPortSource portSource) {
     QCoreApplication::setOrganizationName(
         QString::fromUtf8(kCompanyName.data(), kCompanyName.size()));
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
@@ -156,16 +177,23 @@ int run(const SCtlOptions& options) {
                                          options.commands[0].eKind == ECtlCommand::kFind)) {
         return runDeviceCommand(options, store);
     }
-    const std::string device = chosenDevice(options, store);
+    const SChosenPort chosen = chosenPort(options, portSource, store);
+    const std::string device = chosen.strDevice;
 
     // Leaving through here, rather than dying of a signal, closes the port and so its lock.
     CSerialPort serial([](std::string_view text, std::string_view) {
         g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
     });
+    // A port that cannot be used says why, with the fix, as the panel says it.
+    CHostSystem host;
+    CSystemDeviceCatalog catalog;
+    serial.SetDiagnosis(&host, &catalog);
     serial.Open(device);
     if (serial.GetState() != IPort::kStateReady) {
         const std::string reason = serial.GetLastError();
         if (!reason.empty()) g_output.Err("kolvane-ctl: " + reason + "\n");
+        const bool bMissing = device.empty() || !host.Node(device).bExists;
+        g_output.Err(PortOriginText(chosen.eSource, chosen.nPort, device, bMissing));
         return kExitPort;
     }
 

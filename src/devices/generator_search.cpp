@@ -38,8 +38,7 @@ bool CGeneratorSearch::Step() {
             if (m_panelAnswers && m_panelAnswers()) {
                 Finish(static_cast<int>(m_nCurrent));
             } else if (m_clock() >= m_nDeadline) {
-                ++m_nCurrent;
-                m_state = EState::kNext;
+                MoveOn();
             }
             break;
         case EState::kDone:
@@ -48,9 +47,23 @@ bool CGeneratorSearch::Step() {
     return IsRunning();
 }
 
-void CGeneratorSearch::StartCandidate() {
+// To the next candidate it asks, past the held ones; the search ends after the last, so that it
+// never shows a held device or the plan again as what it is asking.
+void CGeneratorSearch::MoveOn() {
+    m_pPort.reset();
+    m_state = EState::kNext;
+    ++m_nCurrent;
+    SkipHeld();
+}
+
+void CGeneratorSearch::SkipHeld() {
     while (m_nCurrent < m_candidates.size() && m_candidates[m_nCurrent].bHeld) ++m_nCurrent;
-    if (m_nCurrent >= m_candidates.size()) return Finish(-1);
+    if (m_nCurrent >= m_candidates.size()) Finish(-1);
+}
+
+void CGeneratorSearch::StartCandidate() {
+    SkipHeld();
+    if (!IsRunning()) return;
     const SSearchCandidate& c = m_candidates[m_nCurrent];
     m_nDeadline = m_clock() + kAnswerWaitMs;
     if (c.bPanelPort) {
@@ -58,11 +71,8 @@ void CGeneratorSearch::StartCandidate() {
         return;
     }
     m_pPort = m_ports.OpenDevice(c.strDevice);
-    if (!m_pPort) {
-        ++m_nCurrent;
-        return;  // the next step tries the next one
-    }
-    m_pPort->DropPending();  // bytes of somebody else's are no answer
+    if (!m_pPort) return MoveOn();  // the next step tries the next one
+    m_pPort->DropPending();         // bytes of somebody else's are no answer
     m_pPort->Write(std::span(&protocol::kStatusQuery, 1));
     m_nReply = 0;
     m_state = EState::kWaitRecord;
@@ -75,9 +85,7 @@ void CGeneratorSearch::WaitRecord() {
     }
     if (HasRecord()) return Finish(static_cast<int>(m_nCurrent));
     if (m_clock() < m_nDeadline && m_nReply < m_reply.size()) return;
-    m_pPort.reset();
-    ++m_nCurrent;
-    m_state = EState::kNext;
+    MoveOn();
 }
 
 // A record anywhere in the reply: a generator may still be finishing an earlier answer.
@@ -114,7 +122,16 @@ std::string CGeneratorSearch::ProgressText() const {
         return "The generator answers on " + pFound->strDevice + ".";
     }
     if (!IsRunning()) return "No generator answered.";
-    if (m_nCurrent >= m_candidates.size()) return PlanText();
-    return "Asking " + m_candidates[m_nCurrent].strDevice + " (" + std::to_string(m_nCurrent + 1) +
-           " of " + std::to_string(m_candidates.size()) + ")...";
+    // Counted among the devices it asks: the held ones are not asked.
+    std::size_t nAsked = 0, nBefore = 0;
+    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+        if (m_candidates[i].bHeld) continue;
+        ++nAsked;
+        if (i < m_nCurrent) ++nBefore;
+    }
+    std::size_t nShown = m_nCurrent;
+    while (nShown < m_candidates.size() && m_candidates[nShown].bHeld) ++nShown;
+    if (nShown >= m_candidates.size()) return PlanText();  // before the first step, none to ask
+    return "Asking " + m_candidates[nShown].strDevice + " (" + std::to_string(nBefore + 1) +
+           " of " + std::to_string(nAsked) + ")...";
 }

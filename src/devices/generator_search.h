@@ -56,6 +56,8 @@ private:
     enum class EState { kNext, kWaitRecord, kWaitPanel, kDone };
 
     void StartCandidate();
+    void MoveOn();
+    void SkipHeld();
     void WaitRecord();
     void Finish(int nFound);
     bool HasRecord() const;

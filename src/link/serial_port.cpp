@@ -96,8 +96,15 @@ std::string openFailureText(const QSerialPort& port, const std::string& device,
             }
             return device + " is held by another program.";
         default:
-            return "Cannot open " + device + ": " + port.errorString().toStdString() + ".";
+            break;
     }
+    // A file that is no terminal (/dev/null, a regular file) fails the line settings with
+    // ENOTTY, which the system words as "Inappropriate ioctl for device".
+    const std::string reason = port.errorString().toStdString();
+    if (reason == std::generic_category().message(ENOTTY)) {
+        return "Cannot open " + device + ": it is not a serial device.";
+    }
+    return "Cannot open " + device + ": " + reason + ".";
 }
 
 EOpenFailure failureOf(const QSerialPort& port, const std::string& systemPath) {

@@ -106,7 +106,9 @@ TEST_F(CtlRunnerTest, TextFiguresTakeTheLocalesSeparatorAndJsonNeverDoes) {
 TEST_F(CtlRunnerTest, AnAcknowledgementCountsOnlyAsTheLastByteOfARead) {
     m_port.Queue({0xD3, 0x35});  // a slot report after it: no acknowledgement
     EXPECT_EQ(Run({Command(ECtlCommand::kFilter, 1)}), kExitNoAnswer);
-    EXPECT_NE(m_strErr.find("no acknowledgement within 1000 ms"), std::string::npos) << m_strErr;
+    EXPECT_NE(m_strErr.find("no acknowledgement of filter 100 kHz within 1000 ms"),
+              std::string::npos)
+        << m_strErr;
 }
 
 // A signal ends the port's wait with nothing read; the runner must stop there rather than wait

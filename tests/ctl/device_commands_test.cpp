@@ -84,8 +84,47 @@ TEST_F(DeviceCommandsTest, FindPrintsWhatAnswersOrEndsWithOne) {
         EXPECT_EQ(m_out, c.pOut);
         EXPECT_EQ(m_err.substr(0, m_err.find('\n')), "Will open: /tmp/sim, /dev/ttyACM0.");
         if (!c.bSimAnswers) {
-            EXPECT_NE(m_err.find("No generator answered."), std::string::npos);
+            EXPECT_EQ(m_err,
+                      "Will open: /tmp/sim, /dev/ttyACM0.\nAsking /tmp/sim (1 of 2)...\n"
+                      "Asking /dev/ttyACM0 (2 of 2)...\nNo generator answered.\n")
+                << "each line once";
         }
+    }
+}
+
+// Where a port that cannot be opened came from, and the way to another where it is missing.
+TEST(PortOrigin, SaysWhereThePortCameFromAndHowToChooseAnother) {
+    const std::string hint =
+        "kolvane-ctl: choose the port with --port N|PATH (or KOLVANE_PORT): \"kolvane-ctl ports\" "
+        "lists the serial devices and their numbers, \"kolvane-ctl find\" asks them for the "
+        "generator.\n";
+    struct Case {
+        EPortSource eSource;
+        int nPort;
+        const char* device;
+        bool bMissing;
+        std::string text;
+    };
+    const Case cases[] = {
+        {EPortSource::kDefault, 1, "/dev/ttyUSB0", false,
+         "kolvane-ctl: no port is chosen yet (the panel's settings hold none), so port 1 is used, "
+         "which names /dev/ttyUSB0.\n" +
+             hint},
+        {EPortSource::kStored, 4, "/dev/ttyACM0", true,
+         "kolvane-ctl: the port is the panel's stored port 4 (set in its Options), which names "
+         "/dev/ttyACM0.\n" +
+             hint},
+        {EPortSource::kStored, 4, "/dev/ttyACM0", false,
+         "kolvane-ctl: the port is the panel's stored port 4 (set in its Options), which names "
+         "/dev/ttyACM0.\n"},
+        {EPortSource::kNumber, 3, "", true, "kolvane-ctl: --port 3 names no device.\n" + hint},
+        {EPortSource::kEnvironment, 2, "/tmp/sim", true,
+         "kolvane-ctl: the port is KOLVANE_PORT's, 2, which names /tmp/sim.\n" + hint},
+        {EPortSource::kPath, 0, "/dev/ttyUSB7", true, hint},
+        {EPortSource::kPath, 0, "/dev/ttyUSB7", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortOriginText(c.eSource, c.nPort, c.device, c.bMissing), c.text);
     }
 }
 

@@ -239,7 +239,7 @@ TEST_F(CtlProgramTest, JsonRunThatFailsPrintsTheErrorAsJson) {
         {{"--json", "--port", "/dev/null", "status"}, 3, "/dev/null"},
         {{"--json", "--port", m_pSim->LinkPath(), "-t", "100", "amp", "1"},
          1,
-         "the generator did not answer: no acknowledgement within 100 ms"},
+         "the generator did not answer: no acknowledgement of amp 1.00 within 100 ms"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -438,7 +438,7 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
     ASSERT_TRUE(StartSim({"--silent"}));
     const SRun silent = RunOnSim({"--timeout", "200", "amp", "1"});
     EXPECT_EQ(silent.nExit, 1);
-    EXPECT_NE(silent.err.find("did not answer: no acknowledgement within 200 ms"),
+    EXPECT_NE(silent.err.find("did not answer: no acknowledgement of amp 1.00 within 200 ms"),
               std::string::npos)
         << silent.err;
     const SRun silentRecord = RunOnSim({"--timeout", "200", "status"});
@@ -448,6 +448,83 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedOrGeneratorThatDoesNotAnswer) {
     const SRun missing = Run({"--port", m_configHome.filePath("nothing"), "status"});
     EXPECT_EQ(missing.nExit, 3);
     EXPECT_NE(missing.err.find("No such device: "), std::string::npos) << missing.err;
+}
+
+// The panel's reasons: a missing device with what is present and the way to another port; a
+// port number through [Ports]; a file that is no terminal.
+TEST_F(CtlProgramTest, PortThatCannotBeUsedIsToldAsThePanelTellsIt) {
+    const QString missing = m_configHome.filePath("absent");
+    WriteSettings("[Kolvane]\nPort=4\n\n[Ports]\nCOM4=" + missing.toUtf8() + "\n");
+    const std::string hint = "kolvane-ctl: choose the port with --port N|PATH (or KOLVANE_PORT)";
+    const SRun stored = Run({"status"});
+    EXPECT_EQ(stored.nExit, 3);
+    EXPECT_NE(stored.err.find("No such device: " + missing.toStdString() + ". "), std::string::npos)
+        << stored.err;
+    EXPECT_NE(stored.err.find("Present: ") + stored.err.find("No serial device is present."),
+              2 * std::string::npos)
+        << stored.err;
+    EXPECT_NE(stored.err.find("the port is the panel's stored port 4 (set in its Options), which "
+                              "names " +
+                              missing.toStdString() + ".\n"),
+              std::string::npos)
+        << stored.err;
+    EXPECT_NE(stored.err.find(hint), std::string::npos) << stored.err;
+
+    const SRun notTerminal = Run({"--port", "/dev/null", "status"});
+    EXPECT_EQ(notTerminal.nExit, 3);
+    EXPECT_EQ(notTerminal.err, "kolvane-ctl: Cannot open /dev/null: it is not a serial device.\n");
+}
+
+// KOLVANE_PORT is the port where no --port is given, a number or a path as --port takes.
+TEST_F(CtlProgramTest, PortFromTheEnvironmentWhereNoneIsGiven) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings("[Ports]\nCOM5=" + m_pSim->LinkPath().toUtf8() + "\n");
+    m_env["KOLVANE_PORT"] = "5";
+    EXPECT_EQ(Run({"status"}).nExit, 0);
+    m_env["KOLVANE_PORT"] = m_pSim->TerminalPath();
+    EXPECT_EQ(Run({"status"}).nExit, 0);
+    m_env["KOLVANE_PORT"] = m_configHome.filePath("absent");
+    EXPECT_EQ(Run({"--port", m_pSim->LinkPath(), "status"}).nExit, 0) << "--port first";
+    const SRun missing = Run({"status"});
+    EXPECT_EQ(missing.nExit, 3);
+    EXPECT_NE(missing.err.find("the port is KOLVANE_PORT's, " +
+                               m_configHome.filePath("absent").toStdString()),
+              std::string::npos)
+        << missing.err;
+    m_env["KOLVANE_PORT"] = "21";
+    const SRun faulty = Run({"status"});
+    EXPECT_EQ(faulty.nExit, 2);
+    EXPECT_EQ(faulty.err.rfind("kolvane-ctl: KOLVANE_PORT: --port takes a port number", 0), 0u)
+        << faulty.err;
+    EXPECT_EQ(Received(3), (Hex{"3F", "3F", "3F"}));
+}
+
+// With no settings at all, port 1's default name is opened; the machine's devices are hidden
+// first (an empty /dev in a mount namespace of its own), so none of them is touched.
+TEST_F(CtlProgramTest, FirstStatusWithoutSettingsSaysWhereThePortComesFrom) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", m_configHome.path());
+    env.insert("LC_ALL", "C");
+    env.remove("KOLVANE_PORT");
+    program.setProcessEnvironment(env);
+    program.start("unshare", {"-m", "sh", "-c",
+                              "mount -t tmpfs none /dev && mount -t tmpfs none /sys/class/tty && "
+                              "exec \"$0\" status",
+                              KOLVANE_CTL_PATH});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    const SRun run = Finish(program);
+    if (run.err.find("unshare") != std::string::npos || run.err.find("mount") == 0) {
+        GTEST_SKIP() << "no mount namespace here: " << run.err;
+    }
+    EXPECT_EQ(run.nExit, 3);
+    EXPECT_EQ(run.err,
+              "kolvane-ctl: No such device: /dev/ttyUSB0. No serial device is present.\n"
+              "kolvane-ctl: no port is chosen yet (the panel's settings hold none), so port 1 is "
+              "used, which names /dev/ttyUSB0.\n"
+              "kolvane-ctl: choose the port with --port N|PATH (or KOLVANE_PORT): \"kolvane-ctl "
+              "ports\" lists the serial devices and their numbers, \"kolvane-ctl find\" asks "
+              "them for the generator.\n");
 }
 
 TEST_F(CtlProgramTest, PortHeldByARunningPanelIsRefusedNamingIt) {
@@ -467,6 +544,22 @@ TEST_F(CtlProgramTest, PortHeldByARunningPanelIsRefusedNamingIt) {
     EXPECT_NE(held.err.find(" is held by kolvane (pid "), std::string::npos) << held.err;
     ::kill(static_cast<pid_t>(panel.processId()), SIGTERM);
     ASSERT_TRUE(panel.waitForFinished(kWaitMs));
+}
+
+// A generator whose store guard differs takes the frequency and ignores the save: the message
+// names the command that went unanswered, and nothing after it is sent.
+TEST_F(CtlProgramTest, UnansweredCommandAmongSeveralIsNamed) {
+    ASSERT_TRUE(StartSim({"--guard", "1,2,3,4"}));
+    const SRun run = RunOnSim({"--verify", "--timeout", "300", "freq", "2k", "save", "3"});
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.out.find("frequency: "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err,
+              "kolvane-ctl: the generator did not answer: no acknowledgement of save 3 within "
+              "300 ms\n");
+    const Hex received = Received(3);
+    ASSERT_EQ(received.size(), 3u) << "no read back after the unanswered save";
+    EXPECT_EQ(received[0], "3F");
+    EXPECT_EQ(received[2].substr(0, 2), "62");
 }
 
 TEST_F(CtlProgramTest, HelpAndVersionNeedNoPort) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +142,25 @@ TEST_F(SerialPortOpen, DeviceHeldUnderAnotherNameIsRefused) {
     EXPECT_EQ(second.GetState(), IPort::kStateNoPort);
     EXPECT_EQ(second.GetLastError(), link.string() + " is held by another program.");
     fs::remove(link, error);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that opens but is no terminal is named as such, not by the failed ioctl's wording.
+TEST(SerialPortOpenNoTerminal, FileThatIsNoTerminalIsNotASerialDevice) {
+    const std::string regular = testing::TempDir() + "kolvane-not-a-tty";
+    std::FILE* pFile = std::fopen(regular.c_str(), "w");
+    ASSERT_NE(pFile, nullptr) << regular;
+    std::fclose(pFile);
+    for (const std::string& device : {std::string("/dev/null"), regular}) {
+        CSerialPort port(nullptr);
+        port.Open(device);
+        EXPECT_EQ(port.GetState(), IPort::kStateNoPort);
+        EXPECT_EQ(port.GetLastError(), "Cannot open " + device + ": it is not a serial device.");
+    }
+    std::remove(regular.c_str());
 }
 
 }  // namespace

@@ -89,6 +89,27 @@ TEST_F(GeneratorSearchTest, WhatIsNoAnswer) {
     }
 }
 
+// What it shows while it runs names only the devices it asks, each once, counted among those.
+TEST_F(GeneratorSearchTest, ProgressNamesEachAskedDeviceOnceAndNoHeldOne) {
+    for (const char* device : {"/dev/pts/1", "/dev/pts/2", "/dev/pts/3", "/dev/pts/4"}) {
+        Port(device);
+    }
+    CGeneratorSearch search = Make({{"/dev/pts/2", 2, true, false},
+                                    {"/dev/pts/1", 1, false, false},
+                                    {"/dev/pts/4", 4, true, false},
+                                    {"/dev/pts/3", 3, false, false},
+                                    {"/dev/pts/5", 5, true, false}});
+    std::vector<std::string> shown{search.ProgressText()};
+    for (int i = 0; i < 1000 && search.Step(); ++i) {
+        m_nNow += 10;
+        if (search.ProgressText() != shown.back()) shown.push_back(search.ProgressText());
+    }
+    if (search.ProgressText() != shown.back()) shown.push_back(search.ProgressText());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Asking /dev/pts/1 (1 of 2)...",
+                                               "Asking /dev/pts/3 (2 of 2)...",
+                                               "No generator answered."}));
+}
+
 TEST_F(GeneratorSearchTest, ThePanelsPortIsAskedThroughThePanel) {
     CGeneratorSearch search = Make({{"/dev/pts/1", 1, false, true}});
     search.Step();
