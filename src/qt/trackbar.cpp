@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "qt/trackbar.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStylePainter>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -65,4 +67,19 @@ void CTrackbar::mouseReleaseEvent(QMouseEvent* pEvent) {
     if (!m_bCaptured || pEvent->button() != Qt::LeftButton) return;
     m_bCaptured = false;
     emit released();
+}
+
+// Styles show a slider's focus on its thumb in the highlight colour, which the plain palette
+// above has taken away: the frame is drawn in the application's highlight instead.
+void CTrackbar::paintEvent(QPaintEvent* pEvent) {
+    QSlider::paintEvent(pEvent);
+    if (!hasFocus() || !window()->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.palette.setColor(QPalette::Highlight,
+                           QApplication::palette(this).color(QPalette::Highlight));
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.rect = rect();
+    QStylePainter painter(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
 }

@@ -6,7 +6,7 @@
 // A slider in the manner of a trackbar: upright, the lowest position is at the top and the arrow
 // and page keys move the thumb the way they point; released() comes after every mouse press and
 // release on it, on the thumb or the groove alike, scrolled() after every move by a key or the
-// wheel, once the thumb is at its new place.
+// wheel, once the thumb is at its new place. The keyboard focus shows as a frame around it.
 class CTrackbar : public QSlider {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ protected:
     void wheelEvent(QWheelEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     bool m_bCaptured = false;

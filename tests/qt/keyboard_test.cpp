@@ -113,6 +113,38 @@ TEST_F(KeyboardTest, FocusIsVisibleOnEveryTabStop) {
     }
 }
 
+// How many pixels of the image's outermost ring differ plainly between the two images.
+int ringPixelsChanged(const QImage& a, const QImage& b) {
+    constexpr int kPlain = 24;  // the sum of the channels' differences that the eye sees
+    int nChanged = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (x != 0 && y != 0 && x != a.width() - 1 && y != a.height() - 1) continue;
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            const int nDiff = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                              std::abs(p.blue() - q.blue());
+            if (nDiff >= kPlain) ++nChanged;
+        }
+    }
+    return nChanged;
+}
+
+// Tab from Set to a slider moves a frame, as a button shows its focus, not only a shade of the
+// groove.
+TEST_F(KeyboardTest, ASliderWithTheFocusIsFramed) {
+    m_window.Control(IDC_SET)->setFocus();
+    for (const int nId : {IDC_AMPLITUDE, IDC_OFFSET}) {
+        SCOPED_TRACE(nId);
+        QWidget* pWidget = m_window.Control(nId);
+        const QImage unfocused = pWidget->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), pWidget);
+        const QImage focused = pWidget->grab().toImage();
+        const int nRing = 2 * (focused.width() + focused.height()) - 4;
+        EXPECT_GT(ringPixelsChanged(focused, unfocused), nRing / 2);
+    }
+}
+
 // A reason that names a 5000-character path: the tip is wrapped and stays on the screen.
 TEST_F(KeyboardTest, ALongToolTipStaysOnTheScreen) {
     std::string reason = "cannot open /dev/serial/by-id/";

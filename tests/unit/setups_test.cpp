@@ -202,9 +202,15 @@ TEST(SetupFileName, StaysInItsFolder) {
 }
 
 TEST(SetupsFolder, FromTheEnvironment) {
-    EXPECT_EQ(setups::SetupsFolder("/d", "/h"), fs::path("/d/kolvane/setups"));
-    EXPECT_EQ(setups::SetupsFolder("", "/h"), fs::path("/h/.local/share/kolvane/setups"));
-    EXPECT_EQ(setups::SetupsFolder("relative", "/h"), fs::path("/h/.local/share/kolvane/setups"));
+#ifdef _WIN32
+    const std::string data = "C:/d", home = "C:/h";  // absolute only with a drive
+#else
+    const std::string data = "/d", home = "/h";
+#endif
+    const fs::path own = fs::path("kolvane") / "setups";
+    EXPECT_EQ(setups::SetupsFolder(data, home), fs::path(data) / own);
+    EXPECT_EQ(setups::SetupsFolder("", home), fs::path(home) / ".local" / "share" / own);
+    EXPECT_EQ(setups::SetupsFolder("relative", home), fs::path(home) / ".local" / "share" / own);
     EXPECT_EQ(setups::SetupsFolder("", ""), fs::path());
 }
 
