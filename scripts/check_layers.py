@@ -16,26 +16,27 @@ USES = {
     "protocol": set(),
     "port": {"framework"},
     "res": {"framework"},
-    "generator": {"framework", "res", "protocol", "port"},
+    "generator": {"framework", "res", "protocol", "port", "session"},
     "preview": {"framework", "res", "protocol"},
     "setups": {"framework", "res", "protocol"},
     "devices": {"framework", "protocol", "port"},
+    "session": {"protocol", "port"},
     "ui": {"framework", "res", "protocol", "port", "generator", "devices"},
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
     "remote": {"scpi", "protocol"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
-    "ctl": {"framework", "res", "protocol", "port", "generator", "link", "devices",
+    "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
             "qt/qt_profile_store.h"},
     "app": {
-        "framework", "res", "protocol", "port", "generator", "ui", "link", "qt",
+        "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
         "devices",
     },
 }
 PURE = {
     "framework", "protocol", "port", "res", "generator", "ui", "devices", "preview", "setups",
-    "scpi",
+    "scpi", "session",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
