@@ -65,13 +65,6 @@ struct SOutput {
 };
 SOutput g_output;
 
-// The panel's name, whose settings this program shares: kolvane-ctl reads kolvane's.
-std::string panelName(const char* pArgv0) {
-    std::string name = AppNameFromPath(pArgv0 ? pArgv0 : "kolvane-ctl");
-    if (name.ends_with(kOwnSuffix)) name.resize(name.size() - kOwnSuffix.size());
-    return name.empty() ? "kolvane" : name;
-}
-
 struct SChosenPort {
     std::string strDevice;
     int nPort = 0;  // the number that chose it; 0 for a path
@@ -164,7 +157,10 @@ int runCommandLine(int argc, char** argv) {
     } else if (options.nPort == 0 && !options.strPort.empty()) {
         portSource = EPortSource::kPath;
     }
-    SetAppName(panelName(argc > 0 ? argv[0] : nullptr));
+    // The program's own file, not the name it was started by: a link of another name still
+    // reads the panel's settings.
+    SetAppName(
+        CompanionPanelName(QCoreApplication::applicationFilePath().toStdString(), kOwnSuffix));
     return g_output.Finish(statusAfterSignal(run(options, portSource)));
 }
 

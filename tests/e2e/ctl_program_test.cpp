@@ -54,7 +54,7 @@ protected:
             env.insert(at.key(), at.value());
         }
         program.setProcessEnvironment(env);
-        program.start(args.value(0) == "-c" ? "sh" : KOLVANE_CTL_PATH, args);
+        program.start(args.value(0) == "-c" ? "sh" : m_program, args);
         ASSERT_TRUE(program.waitForStarted(kWaitMs));
     }
 
@@ -113,6 +113,7 @@ protected:
     QTemporaryDir m_configHome;
     std::unique_ptr<CEmulatorProcess> m_pSim;
     QMap<QString, QString> m_env;  // beside the settings directory and the C locale
+    QString m_program = KOLVANE_CTL_PATH;
 };
 
 TEST_F(CtlProgramTest, SquareAtOneKilohertzAndThreePointThreeVolts) {
@@ -560,6 +561,23 @@ TEST_F(CtlProgramTest, UnansweredCommandAmongSeveralIsNamed) {
     ASSERT_EQ(received.size(), 3u) << "no read back after the unanswered save";
     EXPECT_EQ(received[0], "3F");
     EXPECT_EQ(received[2].substr(0, 2), "62");
+}
+
+// Started through a link of another name, or as a copy of one, it reads the panel's settings.
+TEST_F(CtlProgramTest, ProgramOfAnotherNameReadsThePanelsSettings) {
+    ASSERT_TRUE(StartSim());
+    WriteSettings("[Kolvane]\nPort=6\n\n[Ports]\nCOM6=" + m_pSim->LinkPath().toUtf8() + "\n");
+    ASSERT_TRUE(QDir().mkpath(m_configHome.filePath("copy")));
+    const QString link = m_configHome.filePath("kctl");
+    const QString copy = m_configHome.filePath("copy/kctl");
+    ASSERT_TRUE(QFile::link(KOLVANE_CTL_PATH, link));
+    ASSERT_TRUE(QFile::copy(KOLVANE_CTL_PATH, copy));
+    for (const QString& program : {link, copy}) {
+        m_program = program;
+        const SRun run = Run({"status"});
+        EXPECT_EQ(run.nExit, 0) << program.toStdString() << ": " << run.err;
+    }
+    EXPECT_EQ(Received(2), (Hex{"3F", "3F"}));
 }
 
 TEST_F(CtlProgramTest, HelpAndVersionNeedNoPort) {

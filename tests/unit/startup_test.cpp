@@ -140,4 +140,14 @@ TEST(AppName, IsTheExecutableFileNameWithoutExtension) {
     EXPECT_EQ(AppNameFromPath("kolvane"), "kolvane");
 }
 
+TEST(AppName, CompanionSharesThePanelsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/kolvane-ctl", "kolvane"}, {"C:\\Tools\\Gen2-ctl.exe", "Gen2"},
+        {"/home/u/bin/kctl", "kolvane"},     {"/opt/-ctl", "kolvane"},
+        {"kolvane-ctl-old", "kolvane"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(CompanionPanelName(path, "-ctl"), name) << path;
+}
+
 }  // namespace
