@@ -22,3 +22,31 @@ const SControlTemplate* FindControl(const SDialogTemplate& tmpl, int nId) {
     }
     return nullptr;
 }
+
+namespace {
+
+bool isField(const SControlTemplate& c) {
+    return c.kind == EControlKind::kEdit || c.kind == EControlKind::kComboBox ||
+           c.kind == EControlKind::kTrackbar;
+}
+
+}  // namespace
+
+const SControlTemplate* LabelBeside(const SDialogTemplate& tmpl, const SControlTemplate& field) {
+    // A label's text may run a unit or two into the field's margin; a label further off than
+    // about four characters stands beside something else.
+    constexpr int kOverlap = 2, kMaxGap = 16;
+    if (!isField(field)) return nullptr;
+    const SControlTemplate* pBest = nullptr;
+    for (const SControlTemplate& c : tmpl.controls) {
+        if (c.kind != EControlKind::kLabel) continue;
+        const int nMiddle = c.y + c.cy / 2;
+        const bool bOnRow = nMiddle >= field.y && nMiddle <= field.y + field.cy;
+        const int nRight = c.x + c.cx;
+        const bool bLeft =
+            c.x < field.x && nRight <= field.x + kOverlap && nRight >= field.x - kMaxGap;
+        if (!bOnRow || !bLeft) continue;
+        if (!pBest || c.x + c.cx > pBest->x + pBest->cx) pBest = &c;
+    }
+    return pBest;
+}

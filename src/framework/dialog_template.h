@@ -58,3 +58,7 @@ struct SDialogTemplate {
 // from it up to the next control that starts a group. Returns how many ids were written to out.
 int RadioGroupIds(const SDialogTemplate& tmpl, int nFirstId, std::span<int> out);
 const SControlTemplate* FindControl(const SDialogTemplate& tmpl, int nId);
+// The label that names a field (an edit box, a combo box or a slider): a text label on the
+// field's row that ends at its left edge or a little before, the nearest of them; nullptr for
+// none.
+const SControlTemplate* LabelBeside(const SDialogTemplate& tmpl, const SControlTemplate& field);

@@ -232,3 +232,17 @@ void SetControlText(QWidget& widget, const QString& text) {
     if (auto* pBox = qobject_cast<QGroupBox*>(&widget)) return pBox->setTitle(text);
     widget.setWindowTitle(text);
 }
+
+void LinkLabels(const SDialogTemplate& tmpl,
+                const std::vector<std::pair<const SControlTemplate*, QWidget*>>& widgets) {
+    const auto widgetOf = [&](const SControlTemplate* pControl) -> QWidget* {
+        for (const auto& [pC, pWidget] : widgets) {
+            if (pC == pControl) return pWidget;
+        }
+        return nullptr;
+    };
+    for (const auto& [pControl, pField] : widgets) {
+        auto* pLabel = qobject_cast<QLabel*>(widgetOf(LabelBeside(tmpl, *pControl)));
+        if (pLabel) pLabel->setBuddy(pField);
+    }
+}

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QString>
+#include <utility>
+#include <vector>
 
 class CDialogUnits;
 class QWidget;
 struct SControlTemplate;
+struct SDialogTemplate;
 
 // The widget for one control of a template, with its text, accessible name and focus policy.
 // A radio comes exclusive among its siblings; a text label keeps what it shows as its accessible
@@ -22,3 +25,8 @@ int NeededWidth(const QWidget& widget);
 // other controls keep theirs as the widget's window title, which is never shown.
 QString ControlText(const QWidget& widget);
 void SetControlText(QWidget& widget, const QString& text);
+
+// Each label beside a field becomes that field's buddy, so that a screen reader hears the label
+// as the field's name (its labelled-by relation) and the label's mnemonic goes to the field.
+void LinkLabels(const SDialogTemplate& tmpl,
+                const std::vector<std::pair<const SControlTemplate*, QWidget*>>& widgets);

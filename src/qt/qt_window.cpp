@@ -63,6 +63,7 @@ CQtWindow::CQtWindow(CDialog& dialog, QWidget* pOwner)
     const SDialogTemplate& tmpl = dialog.GetTemplate();
     setWindowTitle(ToQString(tmpl.caption));
     BuildControls();
+    LinkLabels(tmpl, m_widgets);
     FitUnitsToTexts();
     for (const auto& [pControl, pWidget] : m_widgets) PlaceControl(*pWidget, *pControl, m_units);
     SetTabOrder();

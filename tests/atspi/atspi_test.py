@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """What a screen reader reads of the panel over AT-SPI, with the program on the emulator: the
-radios are radio buttons in their group boxes, every label is named by the text it shows, and a
-label's new text is announced.
+radios are radio buttons in their group boxes, every label is named by the text it shows, a
+label's new text is announced, and in Options each field is labelled by the label beside it.
 
 Usage: atspi_test.py KOLVANE KOLVANE_SIM
 Runs inside an X server and a D-Bus session (xvfb-run, dbus-run-session); the program finds the
@@ -32,6 +32,10 @@ CHECKED = {"Square", "8 kHz", "4"}
 VALUES = {"Port status": "Ready...", "Generator status": "ON  ", "Peak-pk level": "3.78",
           "Offset level": "-1.20", "Unit": "Hz"}
 CAPTIONS = {"Port:", "Generator:"}
+# The fields of Options: each role with the label it is labelled by.
+OPTIONS_FIELDS = {(pyatspi.ROLE_COMBO_BOX, "Serial device:"),
+                  (pyatspi.ROLE_TEXT, "COM port number:"),
+                  (pyatspi.ROLE_TEXT, "Serial character:")}
 # The time-outs only bound a broken run; nothing here measures speed.
 WAIT_SECONDS = 30
 
@@ -118,6 +122,31 @@ def check_announcements(sim):
     check(wanted <= heard, f"announced: {sorted(heard)}")
 
 
+def labelled_by(node):
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+# Options opens from its button; its fields say what they are for whatever text they hold (the
+# bridge names an editable list by the device it shows).
+def check_options(app):
+    button = next((n for n in fresh_nodes(app)
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Options"), None)
+    if not check(button is not None, "an Options button"):
+        return
+    button.queryAction().doAction(0)
+
+    def labelled():
+        return {(n.getRole(), label) for n in fresh_nodes(app)
+                if n.getRole() in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT)
+                for label in labelled_by(n)}
+    found = wait_for(lambda: OPTIONS_FIELDS <= labelled() and labelled()) or labelled()
+    check(OPTIONS_FIELDS <= found, f"Options fields by role and label: {sorted(found)}")
+
+
 def main():
     program, emulator = sys.argv[1], sys.argv[2]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
@@ -138,6 +167,7 @@ def main():
             check_radios(nodes)
             check_labels(nodes)
             check_announcements(sim)
+            check_options(app)
         finally:
             sim.kill()
             panel.send_signal(signal.SIGTERM)

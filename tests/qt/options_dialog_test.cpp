@@ -115,4 +115,28 @@ TEST_F(OptionsDialogTest, TheListTakesAChoiceByKeyboardAndTheLinesFollow) {
               "/dev/ttyACM0: Arduino Uno (2341:0043), present");
 }
 
+// A screen reader hears what each field is for from the label beside it: the field's label
+// relation, whatever text the field holds.
+TEST_F(OptionsDialogTest, EachFieldIsLabelledByTheLabelBesideIt) {
+    struct SCase {
+        int nId;
+        const char* pLabel;
+    };
+    const SCase cases[] = {
+        {IDC_SETUP_PORT, "COM port number:"},
+        {IDC_SETUP_SERIAL_CHAR, "Serial character:"},
+        {IDC_SETUP_DEVICE, "Serial device:"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pLabel);
+        QAccessibleInterface* pField =
+            QAccessible::queryAccessibleInterface(m_window.Control(c.nId));
+        ASSERT_NE(pField, nullptr);
+        const auto labels = pField->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString(c.pLabel));
+        EXPECT_EQ(labels[0].first->role(), QAccessible::StaticText);
+    }
+}
+
 }  // namespace
