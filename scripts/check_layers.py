@@ -21,7 +21,7 @@ USES = {
     "setups": {"framework", "res", "protocol"},
     "devices": {"framework", "protocol", "port"},
     "session": {"protocol", "port"},
-    "ui": {"framework", "res", "protocol", "port", "generator", "devices"},
+    "ui": {"framework", "res", "protocol", "port", "generator", "devices", "setups"},
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
@@ -31,7 +31,7 @@ USES = {
             "qt/qt_profile_store.h"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
-        "devices",
+        "devices", "preview", "setups",
     },
 }
 PURE = {

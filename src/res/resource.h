@@ -6,6 +6,7 @@ namespace res {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_GENERATOR_DIALOG = 102;
 inline constexpr int IDD_OPTIONS = 103;  // the setup dialog as Options: template 100 and devices
+inline constexpr int IDD_SETUPS = 104;   // the named setups on the computer
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDR_MAINFRAME = 128;  // the application icon
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -38,4 +39,13 @@ inline constexpr int IDC_SETUP_REFRESH = 1033;
 inline constexpr int IDC_SETUP_DIAGNOSIS = 1034;
 inline constexpr int IDC_SETUP_FIND = 1035;
 inline constexpr int IDC_SETUP_PROGRESS = 1036;
+
+// Setups dialog.
+inline constexpr int IDC_SETUPS_NAME = 1040;  // the setups to choose from, or a name typed
+inline constexpr int IDC_SETUPS_APPLY = 1041;
+inline constexpr int IDC_SETUPS_SAVE = 1042;
+inline constexpr int IDC_SETUPS_DELETE = 1043;
+inline constexpr int IDC_SETUPS_NEW_NAME = 1044;
+inline constexpr int IDC_SETUPS_RENAME = 1045;
+inline constexpr int IDC_SETUPS_STATUS = 1046;
 }  // namespace res

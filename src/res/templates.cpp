@@ -116,6 +116,7 @@ const SDialogTemplate* FindDialogTemplate(int nId) {
     if (nId == IDD_GENERATOR_DIALOG) return &kGenerator;
     if (nId == IDD_ABOUTBOX) return &kSetup;
     if (nId == IDD_OPTIONS) return &kOptions;
+    if (nId == IDD_SETUPS) return &SetupsTemplate();
     return nullptr;
 }
 

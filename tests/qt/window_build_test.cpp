@@ -103,7 +103,7 @@ TEST_P(WindowBuildTest, WindowIsFixedInSizeWithTheTemplatesBoxes) {
 
 INSTANTIATE_TEST_SUITE_P(Templates, WindowBuildTest,
                          ::testing::Values(res::IDD_GENERATOR_DIALOG, res::IDD_ABOUTBOX,
-                                           res::IDD_OPTIONS));
+                                           res::IDD_OPTIONS, res::IDD_SETUPS));
 
 // The room a control's text needs: the text itself, and for a radio its indicator.
 int neededWidth(const QWidget& widget, const QString& text) {
@@ -194,6 +194,10 @@ TEST(WindowFocusTest, TabFollowsTheTemplatesTabStops) {
          {},
          {IDOK_BUTTON, IDC_SETUP_PORT, IDC_SETUP_SERIAL_CHAR, IDC_SETUP_DEVICE, IDC_SETUP_REFRESH,
           IDC_SETUP_FIND, IDOK_BUTTON}},
+        {IDD_SETUPS,
+         {},
+         {IDC_SETUPS_NAME, IDC_SETUPS_APPLY, IDC_SETUPS_SAVE, IDC_SETUPS_DELETE,
+          IDC_SETUPS_NEW_NAME, IDC_SETUPS_RENAME, IDOK_BUTTON, IDC_SETUPS_NAME}},
     };
     for (const SOrder& order : orders) {
         CRecordingDialog dialog(*res::FindDialogTemplate(order.nTemplate));
