@@ -26,6 +26,11 @@ bool isValidPortArgument(const QString& text) {
     return bOk && IsPortNumber(nPort);
 }
 
+// --trace-max in MB of 1,000,000 bytes: the default, and the range taken.
+constexpr int kDefaultTraceMaxMb = 10;
+constexpr int kLargestTraceMaxMb = 1024;
+constexpr std::uint64_t kBytesPerMb = 1000000;
+
 }  // namespace
 
 CCommandLine::CCommandLine()
@@ -40,10 +45,17 @@ CCommandLine::CCommandLine()
       m_traceOption(QStringList{"trace"},
                     "Write every byte written to and read from the port to FILE, with its time "
                     "in milliseconds and its meaning.",
-                    "FILE") {
+                    "FILE"),
+      m_traceMaxOption(QStringList{"trace-max"},
+                       QString("Once the trace reaches MB megabytes (%1 without this), move it to "
+                               "FILE.1, replacing an older one, and begin FILE again.")
+                           .arg(kDefaultTraceMaxMb),
+                       "MB"),
+      m_nTraceMaxBytes(kDefaultTraceMaxMb * kBytesPerMb) {
     m_parser.setApplicationDescription("Control panel of the serial function generator.");
     m_parser.addOption(m_portOption);
     m_parser.addOption(m_traceOption);
+    m_parser.addOption(m_traceMaxOption);
 }
 
 void CCommandLine::Process(const QCoreApplication& app) {
@@ -56,6 +68,16 @@ void CCommandLine::Process(const QCoreApplication& app) {
     m_strTraceFile = m_parser.value(m_traceOption);
     if (m_parser.isSet(m_traceOption) && m_strTraceFile.isEmpty()) {
         Fail("--trace needs a file name.");
+    }
+    if (m_parser.isSet(m_traceMaxOption)) {
+        bool bOk = false;
+        const int nMb = m_parser.value(m_traceMaxOption).toInt(&bOk);
+        if (!bOk || nMb < 1 || nMb > kLargestTraceMaxMb) {
+            Fail(QString("--trace-max takes a size in MB from 1 to %1; not \"%2\".")
+                     .arg(kLargestTraceMaxMb)
+                     .arg(m_parser.value(m_traceMaxOption)));
+        }
+        m_nTraceMaxBytes = static_cast<std::uint64_t>(nMb) * kBytesPerMb;
     }
     if (m_parser.isSet(m_portOption) && !isValidPortArgument(m_strPort)) {
         Fail(QString("--port takes a port number from %1 to %2, or a device path; not \"%3\".")

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the command line asks of this run: --port, --trace, --help and --version (Qt's parser).
+// What the command line asks of this run: --port, --trace, --trace-max, --help and --version
+// (Qt's parser).
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QCoreApplication;
 
@@ -24,6 +26,8 @@ public:
     QString Port() const { return m_strPort; }
     // The --trace file: every byte of the link logged there; empty without.
     QString TraceFile() const { return m_strTraceFile; }
+    // --trace-max: the size at which the trace file moves to FILE.1 and begins again.
+    std::uint64_t TraceMaxBytes() const { return m_nTraceMaxBytes; }
 
 private:
     [[noreturn]] void Fail(const QString& text) const;
@@ -33,6 +37,8 @@ private:
     QCommandLineOption m_versionOption;
     QCommandLineOption m_portOption;
     QCommandLineOption m_traceOption;
+    QCommandLineOption m_traceMaxOption;
     QString m_strPort;
     QString m_strTraceFile;
+    std::uint64_t m_nTraceMaxBytes;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/generator_app.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/run_port_store.h"
+#include "app/trace_file.h"
 #include "framework/app_name.h"
 #include "framework/si_value.h"
 #include "generator/byte_trace.h"
@@ -23,7 +25,9 @@
 #include "port/port_names.h"
 #include "qt/modal_run.h"
 #include "qt/qt_profile_store.h"
+#include "qt/qt_window.h"
 #include "qt/run_top_level.h"
+#include "res/resource.h"
 #include "ui/setup_dlg.h"
 
 namespace {
@@ -91,19 +95,18 @@ bool CGeneratorApp::InitInstance() {
 
 IPort* CGeneratorApp::OpenTrace(const std::string& programName) {
     if (m_strTraceFile.empty()) return &thePort;
-    m_pTraceFile.reset(std::fopen(m_strTraceFile.c_str(), "w"));
-    if (!m_pTraceFile) {
+    auto pFile = std::make_unique<CTraceFile>();
+    std::string error;
+    if (!pFile->Open(m_strTraceFile, m_nTraceMaxBytes, error)) {
         std::fprintf(stderr, "%s: cannot write the trace %s: %s.\n", programName.c_str(),
-                     m_strTraceFile.c_str(), std::strerror(errno));
+                     m_strTraceFile.c_str(), error.c_str());
         return nullptr;
     }
-    // A line at a time, so that the trace is whole up to the moment the program ends.
-    std::setvbuf(m_pTraceFile.get(), nullptr, _IOLBF, BUFSIZ);
-    std::FILE* pFile = m_pTraceFile.get();
+    pFile->SetFailureSink([this](std::string_view text) { OnTraceFailure(text); });
+    m_pTraceFile = std::move(pFile);
+    CTraceFile* pTrace = m_pTraceFile.get();
     m_pTrace = std::make_unique<CByteTrace>(
-        [pFile](std::string_view line) {
-            std::fprintf(pFile, "%.*s\n", static_cast<int>(line.size()), line.data());
-        },
+        [pTrace](std::string_view line) { pTrace->WriteLine(line); },
         [] {
             using namespace std::chrono;
             return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -112,9 +115,22 @@ IPort* CGeneratorApp::OpenTrace(const std::string& programName) {
     return m_pTracedPort.get();
 }
 
+// Said once, where the panel says what is wrong with its link, and on stderr.
+void CGeneratorApp::OnTraceFailure(std::string_view text) {
+    std::fprintf(stderr, "%s: %.*s\n", GetAppName().c_str(), static_cast<int>(text.size()),
+                 text.data());
+    if (!m_pTracedPort) return;
+    m_pTracedPort->SetTraceProblem(std::string(text));
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        auto* pWindow = dynamic_cast<CQtWindow*>(pWidget);
+        if (pWindow != nullptr && pWindow->HasControl(res::IDC_PORT_STATUS)) {
+            pWindow->SetToolTip(res::IDC_PORT_STATUS, m_pTracedPort->GetLastError());
+        }
+    }
+}
+
 void CGeneratorApp::TraceNotice(std::string_view text) {
-    if (!m_pTraceFile) return;
-    std::fprintf(m_pTraceFile.get(), "# %.*s\n", static_cast<int>(text.size()), text.data());
+    if (m_pTraceFile) m_pTraceFile->WriteLine("# " + std::string(text));
 }
 
 IProfileStore& CGeneratorApp::Store() {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 class CByteTrace;
+class CTraceFile;
 class CSerialPort;
 class CTracedPort;
 class IPort;
@@ -21,8 +22,12 @@ public:
     bool InitInstance();
     // The port of the command line (a number or a device path), used for this run only.
     void SetPortArgument(std::string portArgument) { m_strPortArgument = std::move(portArgument); }
-    // Every byte of the link goes to this file, explained; "" for none.
-    void SetTraceFile(std::string path) { m_strTraceFile = std::move(path); }
+    // Every byte of the link goes to this file, explained; "" for none. At nMaxBytes it moves
+    // to FILE.1 and begins again.
+    void SetTraceFile(std::string path, std::uint64_t nMaxBytes) {
+        m_strTraceFile = std::move(path);
+        m_nTraceMaxBytes = nMaxBytes;
+    }
     // A line of the link's own in the trace, when there is one.
     void TraceNotice(std::string_view text);
     // The process's exit status once InitInstance has returned.
@@ -33,15 +38,14 @@ private:
     // The port the panel talks to: thePort, or thePort traced into the trace file.
     IPort* OpenTrace(const std::string& programName);
 
-    struct SCloseFile {
-        void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-    };
+    void OnTraceFailure(std::string_view text);
 
     std::unique_ptr<IProfileStore> m_pStore;
     std::unique_ptr<IProfileStore> m_pRunStore;  // the command line's port over m_pStore
     std::string m_strPortArgument;
     std::string m_strTraceFile;
-    std::unique_ptr<std::FILE, SCloseFile> m_pTraceFile;
+    std::uint64_t m_nTraceMaxBytes = 0;
+    std::unique_ptr<CTraceFile> m_pTraceFile;
     std::unique_ptr<CByteTrace> m_pTrace;
     std::unique_ptr<CTracedPort> m_pTracedPort;
     int m_nExitCode = 0;

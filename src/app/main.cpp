@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kolvane: %.*s\n", static_cast<int>(text.size()), text.data());
         theApp.TraceNotice(text);
     });
-    theApp.SetTraceFile(QFile::encodeName(commandLine.TraceFile()).toStdString());
+    theApp.SetTraceFile(QFile::encodeName(commandLine.TraceFile()).toStdString(),
+                        commandLine.TraceMaxBytes());
     EndOnTerminationSignals();
     theApp.InitInstance();
     return theApp.ExitCode();

@@ -18,7 +18,9 @@ public:
     void Write(std::span<const std::uint8_t> bytes) override;
     // What is dropped is read, so that the trace can show it.
     void DropPending() override { Traced(m_port.ReadWithin(0), true); }
-    std::string GetLastError() const override { return m_port.GetLastError(); }
+    // The port's reason, and after it what went wrong with the trace, once it has.
+    std::string GetLastError() const override;
+    void SetTraceProblem(std::string text) { m_strTraceProblem = std::move(text); }
 
 private:
     std::span<const std::uint8_t> Traced(std::span<const std::uint8_t> bytes, bool bDropped) {
@@ -28,4 +30,5 @@ private:
 
     IPort& m_port;
     CByteTrace& m_trace;
+    std::string m_strTraceProblem;
 };

@@ -3,6 +3,7 @@
 // terminal as port 1: it opens the port and asks the generator for its record.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "pty/pseudo_terminal.h"
 #include "tests/e2e/emulator_process.h"
 #include "tests/e2e/wait_limits.h"
 
@@ -137,11 +139,16 @@ TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
     // An X display number nothing listens on: the window system itself refuses.
     const std::vector<std::pair<QString, QString>> deadDisplay{
         {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ":4093"}, {"WAYLAND_DISPLAY", ""}};
+    // A trace that no reader takes: opening it to write would wait for one.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
     struct SCase {
         QStringList arguments;
         std::vector<std::pair<QString, QString>> variables;
         int nExitCode;
-        const char* pText;
+        QString text;
     };
     const std::vector<SCase> cases{
         {{"--version"}, offscreen, 0, "kolvane 1.1"},
@@ -158,6 +165,16 @@ TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
          offscreen,
          1,
          "cannot write the trace /nonexistent/dir/trace.log: No such file or directory"},
+        {{"--trace", fifo},
+         offscreen,
+         1,
+         "cannot write the trace " + fifo + ": it is a FIFO, not a regular file or a terminal"},
+        {{"--trace", "/dev/full"},
+         offscreen,
+         1,
+         "cannot write the trace /dev/full: it is a device, not a regular file or a terminal"},
+        {{"--help"}, offscreen, 0, "--trace-max <MB>"},
+        {{"--trace", "x", "--trace-max", "0"}, offscreen, 1, "--trace-max takes a size in MB"},
         {{}, noDisplay, 1, "no display found"},
         {{}, deadDisplay, 1, "no display found: DISPLAY=:4093 does not answer"},
     };
@@ -166,7 +183,7 @@ TEST(ProgramTest, EndsBeforeTheWindowWithAnExitStatusAndAText) {
                      (c.variables.size() > 1 ? c.variables[1].second.toStdString() : "offscreen"));
         const SRunResult result = runToEnd(c.arguments, c.variables);
         EXPECT_EQ(result.nExitCode, c.nExitCode) << result.output.toStdString();
-        EXPECT_TRUE(result.output.contains(c.pText)) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(c.text)) << result.output.toStdString();
         if (c.nExitCode == 1 && c.arguments.isEmpty()) {
             EXPECT_TRUE(result.output.contains("QT_QPA_PLATFORM=offscreen kolvane, or xvfb-run"))
                 << result.output.toStdString();
@@ -207,6 +224,50 @@ TEST(ProgramTest, TraceOptionLogsEveryByteOfTheLinkToItsFile) {
     EXPECT_TRUE(lines[1].contains(
         "< D2 04 00 16 F0 00 35 00 00 0A D3 status record: Square, word 5872 (999.996 Hz)"))
         << lines[1].toStdString();
+}
+
+// A trace on a terminal that hangs up: the failed write is said once, and the panel goes on.
+TEST(ProgramTest, TraceThatCannotBeWrittenIsSaidOnceAndStops) {
+    CEmulatorProcess sim;
+    ASSERT_TRUE(sim.Start());
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    ASSERT_TRUE(writeSettingsText(
+        configHome.path(),
+        "[Kolvane]\nKeepAliveMs=100\n\n[Ports]\nCOM1=" + sim.LinkPath().toUtf8() + "\n"));
+    CPseudoTerminal traceTerminal;
+    std::string error;
+    ASSERT_TRUE(traceTerminal.Open(error)) << error;
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("LC_ALL", "C");
+    program.setProcessEnvironment(env);
+    program.start(KOLVANE_PROGRAM_PATH,
+                  {"--trace", QString::fromStdString(traceTerminal.SlavePath())});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(traceTerminal.WaitReadable(kWaitMs)) << "the trace reaches the terminal";
+    traceTerminal.CloseMaster();
+    const std::string said =
+        "kolvane: The trace " + traceTerminal.SlavePath() + " stopped: Input/output error.\n";
+    std::string err;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            err += program.readAllStandardError().toStdString();
+            return err.find(said) != std::string::npos;
+        },
+        kWaitMs))
+        << err;
+    // Keep-alive queries go on, each a line the trace would have had.
+    const int nQueries = sim.Count("status query");
+    EXPECT_TRUE(sim.WaitFor("status query", nQueries + 3)) << sim.Log();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(kWaitMs));
+    err += program.readAllStandardError().toStdString();
+    EXPECT_EQ(err.find(said), err.rfind(said)) << "said once: " << err;
 }
 
 }  // namespace
