@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
 #include "protocol/protocol.h"
@@ -68,6 +69,18 @@ enum EChange : unsigned {
     kChangeLink = 1U << 7U,    // bReady and the link's error text
     kChangeRecord = 1U << 8U,  // a status record was applied (with the fields it changed)
     kChangeSerialChar = 1U << 9U,
+};
+
+// What the wait machine waits for, for tests and fuzz invariants to read.
+enum class EExpect { kRecord = 1, kAck = 2 };
+struct SWaitState {
+    EExpect eExpect = EExpect::kRecord;
+    int nTicks = 0;                // 0: no wait runs
+    std::size_t nRecordBytes = 0;  // bytes of the record collected so far
+    bool bRecordAfterAck = false;  // the acknowledgement is followed by a status query
+    bool bKeepAlive = false;       // the record wait is a keep-alive: no record means off
+    bool bForeign = false;         // the wait is another caller's operation, not the panel's
+    std::size_t nQueued = 0;       // operations of callers waiting for the link
 };
 
 class CGeneratorSession {
@@ -134,11 +147,11 @@ public:
     void Service(int nWaitMs);
 
     const SSessionState& State() const { return m_state; }
+    SWaitState Wait() const;
     void SetChangeSink(ChangeSink sink) { m_changed = std::move(sink); }
 
 private:
     enum class EKind { kWave, kFrequency, kFilter, kAmplitude, kOffset, kMemory, kSave, kStatus };
-    enum class EExpect { kNothing, kAck, kRecord };
     struct SOperation {
         Ticket ticket = 0;
         CallerId nCaller = kPanel;
@@ -146,28 +159,47 @@ private:
         int nValue = 0;
         double dValue = 0.0;
     };
-    struct SWait {
-        EExpect eExpect = EExpect::kNothing;
-        int nTicks = 0;
-        SOperation op;  // ticket 0: the session's own query
-        bool bRecordAfterAck = false;
-        bool bKeepAlive = false;  // no record means off
-    };
-    struct SCaller {
-        CompletionSink sink;
-    };
+
+    Ticket Submit(SOperation op);
+    void Start(const SOperation& op);
+    void SendOperation(const SOperation& op);
+    void SendFrequencyWord(int nWave, double dValue, const protocol::SCommand* pBefore);
+    void Write(std::span<const std::uint8_t> bytes);
+    void ArmAck(const SOperation& op);
+    void Query(const SOperation& op);
+    bool WatchLink();
+    void WatchForDevice();
+    void LinkLost();
+    void TakeBytes(std::span<const std::uint8_t> bytes);
+    void Idle(std::span<const std::uint8_t> bytes);
+    void CollectRecord(std::span<const std::uint8_t> bytes);
+    void ApplyRecord();
+    void SetOn(bool bOn);
+    void SetReady(bool bReady);
+    void StartNext();
+    void Complete(const SOperation& op, ECompletion eEnd);
+    void EndWait(ECompletion eEnd);
+    void Changed(unsigned nChanges) { m_nPendingChanges |= nChanges; }
+    void Notify();
+    Ticket NewTicket();
 
     IPort& m_port;
     DeviceResolver m_resolver;
     ERecordPolicy m_ePolicy = ERecordPolicy::kAtBufferStart;
     SSessionState m_state;
     ChangeSink m_changed;
-    std::map<CallerId, SCaller> m_callers;
+    CompletionSink m_panelSink;
+    std::map<CallerId, CompletionSink> m_callers;
     CallerId m_nNextCaller = kPanel + 1;
     Ticket m_nNextTicket = 1;
     std::deque<SOperation> m_queue;
     std::map<Ticket, ECompletion> m_completions;
-    SWait m_wait;
+    // The wait: what it expects, its ticks, and whose operation it is (ticket 0: the session's).
+    EExpect m_eExpect = EExpect::kRecord;
+    int m_nWaitTicks = 0;
+    SOperation m_inFlight;
+    bool m_bRecordAfterAck = false;
+    bool m_bKeepAliveWait = false;
     std::array<std::uint8_t, protocol::kRecordBufferSize> m_recordBuf{};
     std::size_t m_nRecordLen = 0;
     int m_nPort = 0;
@@ -176,4 +208,5 @@ private:
     int m_nKeepAliveTicks = 0;
     int m_nIdleTicks = 0;
     unsigned m_nPendingChanges = 0;
+    int m_nNotifyDepth = 0;
 };
