@@ -25,9 +25,10 @@ USES = {
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
-    "remote": {"scpi", "protocol"},
+    "remote": {"scpi", "protocol", "port"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
+            "remote",
             "qt/qt_profile_store.h"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",

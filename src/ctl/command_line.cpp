@@ -296,15 +296,23 @@ bool parseSweep(CArgs& args, SCtlCommand& command, std::string& error) {
     return checkSweep(sweep, bSteps, error);
 }
 
+// serve [--listen [HOST:]PORT]
+bool parseServe(CArgs& args, SCtlCommand& command, std::string& error) {
+    if (args.AtEnd() || args.Peek() != "--listen") return true;
+    args.TakeAny();
+    return args.Take("listen address", command.strListen, error);
+}
+
 // The commands by name. A new command is a line here and a case in the runner.
 struct SCommandSyntax {
     std::string_view name;
     ECtlCommand eKind;
     bool (*parse)(CArgs& args, SCtlCommand& command, std::string& error);
 };
-constexpr std::array<SCommandSyntax, 11> kCommands{{
+constexpr std::array<SCommandSyntax, 12> kCommands{{
     {"ports", ECtlCommand::kPorts, &parseNothing},
     {"find", ECtlCommand::kFind, &parseNothing},
+    {"serve", ECtlCommand::kServe, &parseServe},
     {"status", ECtlCommand::kStatus, &parseNothing},
     {"wave", ECtlCommand::kWave, &parseWave},
     {"freq", ECtlCommand::kFrequency, &parseFrequency},
@@ -459,11 +467,12 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
         return false;
     }
     const auto standsAlone = [](const SCtlCommand& c) {
-        return c.eKind == ECtlCommand::kPorts || c.eKind == ECtlCommand::kFind;
+        return c.eKind == ECtlCommand::kPorts || c.eKind == ECtlCommand::kFind ||
+               c.eKind == ECtlCommand::kServe;
     };
     if (options.commands.size() > 1 &&
         std::any_of(options.commands.begin(), options.commands.end(), standsAlone)) {
-        error = "ports and find stand alone, without other commands";
+        error = "ports, find and serve stand alone, without other commands";
         return false;
     }
     return true;
@@ -527,6 +536,7 @@ std::string CommandText(const SCtlCommand& command, char decimalPoint) {
         case ECtlCommand::kStatus:
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
+        case ECtlCommand::kServe:
             break;
     }
     return name;
@@ -580,6 +590,9 @@ Commands:
   ports                  list the serial devices and the port numbers that name them
   find                   ask each device for a status record; print the one that answers
                          and its port number (exit 1 when none answers)
+  serve [--listen [HOST:]PORT]
+                         serve SCPI on TCP (127.0.0.1:5025) until stopped: PyVISA,
+                         PyMeasure and other lab tools drive the generator
 
 Options:
   -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;

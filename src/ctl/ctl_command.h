@@ -19,6 +19,7 @@ enum class ECtlCommand {
     kSweep,
     kPorts,  // the serial devices; stands alone, opens nothing
     kFind,   // the search for the generator; stands alone
+    kServe,  // the SCPI server on the port; stands alone
 };
 
 struct SSweep {
@@ -35,6 +36,7 @@ struct SCtlCommand {
     int nValue = 0;       // wave index, level byte, filter index or memory slot 0..7
     double dValue = 0.0;  // frequency
     SSweep sweep;
+    std::string strListen;  // serve --listen: "[HOST:]PORT", checked when it is listened on
 };
 
 struct SCtlOptions {

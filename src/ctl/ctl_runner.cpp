@@ -83,7 +83,8 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
             return Sweep(command.sweep);
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
-            break;  // they open no port; main runs them before any is opened
+        case ECtlCommand::kServe:
+            break;  // main runs them itself
     }
     return kExitUsage;
 }

@@ -3,7 +3,7 @@ _kolvane_ctl() {
     local cur prev
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="status wave freq amp offset filter recall save sweep ports find"
+    local commands="status wave freq amp offset filter recall save sweep ports find serve"
     local options="--port --timeout --json --verify --trace --help --version"
     case "$prev" in
         wave)
@@ -18,7 +18,7 @@ _kolvane_ctl() {
         --port)
             COMPREPLY=($(compgen -W "$(seq 1 20)" -- "$cur") $(compgen -f -- "${cur:-/dev/tty}"))
             return ;;
-        --timeout|--steps|--step|--dwell|freq|amp|offset)
+        --timeout|--steps|--step|--dwell|--listen|freq|amp|offset)
             return ;;
     esac
     # Inside a sweep its own options come first.
@@ -26,11 +26,17 @@ _kolvane_ctl() {
     for ((i = COMP_CWORD - 1; i > 0; i--)); do
         case "${COMP_WORDS[i]}" in
             sweep)
+                commands=${commands% serve}  # serve stands alone
                 if ((COMP_CWORD - i > 2)); then
                     options="--steps --step --log --dwell $options"
                 fi
                 break ;;
-            status|wave|freq|amp|offset|filter|recall|save|ports|find) break ;;
+            serve)
+                options="--listen $options"
+                break ;;
+            status|wave|freq|amp|offset|filter|recall|save|ports|find)
+                commands=${commands% serve}
+                break ;;
         esac
     done
     COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))

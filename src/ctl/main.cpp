@@ -15,6 +15,7 @@
 #include "ctl/ctl_runner.h"
 #include "ctl/device_commands.h"
 #include "ctl/json_text.h"
+#include "ctl/serve.h"
 #include "devices/device_list.h"
 #include "framework/app_name.h"
 #include "generator/byte_trace.h"
@@ -210,6 +211,10 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     };
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
+    if (options.commands[0].eKind == ECtlCommand::kServe) {
+        return RunServe(port, {options.commands[0].strListen, device, KOLVANE_VERSION,
+                               env.storedSerialChar(), &nowMs, &stopAsked, env.out, env.err});
+    }
     return CCtlRunner(port, options, std::move(env)).Run();
 }
 

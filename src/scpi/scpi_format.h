@@ -4,5 +4,6 @@
 #include <string>
 
 // A number as a reply shows it: the shortest text that reads back as the same double, in the C
-// locale ("999.996", "-1", "0"); negative zero shows as "0".
+// locale, in plain digits for the generator's values ("999.996", "200000", "-1", "0.0189");
+// negative zero shows as "0".
 std::string FormatScpiNumber(double value);

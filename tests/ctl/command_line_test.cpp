@@ -208,6 +208,9 @@ TEST(CtlCommandLine, RefusesWhatCannotBeSent) {
         {"ports", "status"},
         {"find", "find"},
         {"wave", "square", "find"},
+        {"serve", "status"},
+        {"freq", "1k", "serve"},
+        {"serve", "--listen"},
         {"sweep", "1k", "2k", "--steps", "3", "--step", "10"},
         {"sweep", "1k", "2k", "--steps", "1"},
         {"sweep", "1k", "2k", "--step", "0"},
@@ -224,6 +227,20 @@ TEST(CtlCommandLine, RefusesWhatCannotBeSent) {
         EXPECT_FALSE(parse(args, options, error)) << joined;
         EXPECT_FALSE(error.empty()) << joined;
     }
+}
+
+TEST(CtlCommandLine, ServeTakesAnAddressToListenOn) {
+    SCtlOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--port", "3", "serve", "--listen", "0.0.0.0:6000"}, options, error))
+        << error;
+    ASSERT_EQ(options.commands.size(), 1u);
+    EXPECT_EQ(options.commands[0].eKind, ECtlCommand::kServe);
+    EXPECT_EQ(options.commands[0].strListen, "0.0.0.0:6000");
+    ASSERT_TRUE(parse({"serve", "--listen=5025"}, options = {}, error)) << error;
+    EXPECT_EQ(options.commands[0].strListen, "5025");
+    ASSERT_TRUE(parse({"serve"}, options = {}, error)) << error;
+    EXPECT_EQ(options.commands[0].strListen, "");
 }
 
 TEST(CtlCommandLine, PortIsANumberOfTheTableOrAPath) {

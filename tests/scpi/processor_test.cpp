@@ -4,9 +4,11 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scpi/scpi_errors.h"
+#include "scpi/scpi_format.h"
 #include "scpi/scpi_processor.h"
 #include "tests/support/fake_scpi_executor.h"
 
@@ -244,6 +246,21 @@ TEST_F(ProcessorTest, TheTransportsFaultsJoinTheQueue) {
 TEST_F(ProcessorTest, DetailsAreQuotedSafely) {
     processor.ReportError(scpi::kSyntaxError, "say \"hi\"\n");
     EXPECT_EQ(NextError(), "-102,\"Syntax error;say \"\"hi\"\"\"\n");
+}
+
+TEST(ScpiNumbers, ShortestTextInPlainDigitsThatReadsBack) {
+    for (const auto& [value, text] :
+         std::vector<std::pair<double, std::string>>{{999.996, "999.996"},
+                                                     {200000.0, "200000"},
+                                                     {1e6, "1000000"},
+                                                     {-1.0, "-1"},
+                                                     {-0.0, "0"},
+                                                     {0.26491, "0.26491"},
+                                                     {1e-7, "1e-07"},
+                                                     {1e20, "1e+20"},
+                                                     {0.1 + 0.2, "0.30000000000000004"}}) {
+        EXPECT_EQ(FormatScpiNumber(value), text);
+    }
 }
 
 TEST(ProcessorLifetime, ASettingThatFinishesAfterItsProcessorIsGoneFindsNothing) {
