@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include "preview/polyline.h"
+
 namespace {
 
 constexpr int kGap = 4;  // pixels between a label and what it labels
@@ -84,11 +86,18 @@ QPointF COutputPreviewWidget::MapToWidget(double dTime, double dVolts) const {
             plot.bottom() - (dVolts - v.dMin) / vSpan * plot.height()};
 }
 
+// Thinned to what a pixel can show: a wide smoothed pen costs by the segment.
 void COutputPreviewWidget::MapCurve() {
-    m_curve.clear();
-    m_curve.reserve(static_cast<qsizetype>(m_preview.points.size()));
+    constexpr double kTolerance = 0.2;  // pixels
+    std::vector<preview::SPixelPoint> pixels;
+    pixels.reserve(m_preview.points.size());
     for (const preview::SPlotPoint& point : m_preview.points) {
-        m_curve.append(MapToWidget(point.dTime, point.dVolts));
+        const QPointF at = MapToWidget(point.dTime, point.dVolts);
+        pixels.push_back({at.x(), at.y()});
+    }
+    m_curve.clear();
+    for (const preview::SPixelPoint& point : preview::Thinned(pixels, kTolerance)) {
+        m_curve.append(QPointF(point.dX, point.dY));
     }
 }
 

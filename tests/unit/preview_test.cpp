@@ -11,6 +11,7 @@
 
 #include "preview/output_preview.h"
 #include "preview/plot_axis.h"
+#include "preview/polyline.h"
 
 namespace {
 
@@ -272,6 +273,55 @@ TEST(PreviewAxis, TimeUnitsAndRoundTicks) {
     }
     EXPECT_TRUE(preview::RoundTicks(1.0, 1.0).empty());
     EXPECT_TRUE(preview::RoundTicks(0.0, std::numeric_limits<double>::infinity()).empty());
+}
+
+// The distance of a point from the nearest segment of a polyline.
+double offPolyline(const preview::SPixelPoint& p, const std::vector<preview::SPixelPoint>& line) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const preview::SPixelPoint& a = line[i - 1];
+        const preview::SPixelPoint& b = line[i];
+        const double dx = b.dX - a.dX, dy = b.dY - a.dY;
+        const double length2 = dx * dx + dy * dy;
+        const double t =
+            length2 > 0.0
+                ? std::clamp(((p.dX - a.dX) * dx + (p.dY - a.dY) * dy) / length2, 0.0, 1.0)
+                : 0.0;
+        nearest = std::min(nearest, std::hypot(p.dX - a.dX - t * dx, p.dY - a.dY - t * dy));
+    }
+    return nearest;
+}
+
+TEST(PreviewPolyline, ThinnedWithinItsTolerance) {
+    constexpr double kTolerance = 0.2;
+    std::vector<preview::SPixelPoint> flat, square, sine;
+    for (int i = 0; i <= 1000; ++i) {
+        const double x = i * 0.5;
+        flat.push_back({x, 10.0});
+        sine.push_back({x, 50.0 + 40.0 * std::sin(x / 30.0)});
+    }
+    // A square with upright edges: two points at each edge's x.
+    for (int period = 0; period < 4; ++period) {
+        for (const double y : {10.0, 90.0}) {
+            const double start = period * 100.0 + (y == 10.0 ? 0.0 : 50.0);
+            for (int i = 0; i <= 100; ++i) square.push_back({start + i * 0.5, y});
+        }
+    }
+    EXPECT_EQ(preview::Thinned(flat, kTolerance).size(), 2U);
+    const std::vector<preview::SPixelPoint> corners = preview::Thinned(square, kTolerance);
+    EXPECT_EQ(corners.size(), square.size() / 101 * 2);  // each flat run's two ends
+    for (const auto& line : {square, sine}) {
+        const std::vector<preview::SPixelPoint> thin = preview::Thinned(line, kTolerance);
+        EXPECT_LT(thin.size(), line.size() / 4);
+        EXPECT_EQ(thin.front().dX, line.front().dX);
+        EXPECT_EQ(thin.back().dX, line.back().dX);
+        double worst = 0.0;
+        for (const preview::SPixelPoint& p : line) worst = std::max(worst, offPolyline(p, thin));
+        EXPECT_LE(worst, kTolerance);
+    }
+    const std::vector<preview::SPixelPoint> two{{0, 0}, {1, 1}};
+    EXPECT_EQ(preview::Thinned(two, kTolerance).size(), 2U);
+    EXPECT_TRUE(preview::Thinned({}, kTolerance).empty());
 }
 
 }  // namespace
