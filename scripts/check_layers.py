@@ -25,7 +25,7 @@ USES = {
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
-    "remote": {"scpi", "protocol", "port"},
+    "remote": {"scpi", "protocol", "port", "session"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
             "remote",

@@ -3,20 +3,22 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 
 #include "ctl/ctl_runner.h"
 #include "remote/generator_executor.h"
 #include "remote/listen_address.h"
 #include "remote/scpi_server.h"
-#include "remote/serial_control.h"
+#include "remote/session_control.h"
+#include "session/generator_session.h"
 
 namespace {
 
-// While a reply is awaited a read waits this long for its first byte, so the acknowledgement is
-// taken as it comes; the server's clients wait no longer than that meanwhile, in ms.
+// While an answer is awaited a read waits this long for its first byte, so the acknowledgement
+// is taken as it comes; the server's clients wait no longer than that meanwhile, in ms.
 constexpr int kReplyWaitMs = 2;
-// The tick while nothing is awaited: the sweep's steps and the stop signal, in ms.
-constexpr int kIdleTickMs = 20;
+// The longest sleep while nothing is awaited: the sweep's steps and the stop signal, in ms.
+constexpr double kIdleStepMs = 20.0;
 
 }  // namespace
 
@@ -28,7 +30,12 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         env.err("kolvane-ctl: --listen: " + error.toStdString() + "\n");
         return kExitUsage;
     }
-    CSerialControl control(port, env.nSerialChar);
+    const std::string device = env.strDevice;
+    CGeneratorSession session(port, [device](int) { return device; });
+    session.SetRecordPolicy(ERecordPolicy::kSkipStrayBytes);
+    session.SetSerialChar(env.nSerialChar);
+    session.OpenPort(0);
+    CSessionControl control(session);
     CGeneratorExecutor executor(control);
     CScpiServer server(executor, {"Kolvane", "kolvane-ctl", "0", env.strVersion});
     if (!server.ListenTcp(address.host, address.nPort, error)) {
@@ -37,28 +44,34 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
     }
     const QString warning = ExposureWarning(address.host);
     if (!warning.isEmpty()) env.err("kolvane-ctl: " + warning.toStdString() + "\n");
-    env.out("kolvane-ctl: serving SCPI on " + server.TcpAddress().toStdString() + " for " +
-            env.strDevice + "\n");
-    control.RequestStatus({});
+    env.out("kolvane-ctl: serving SCPI on " + server.TcpAddress().toStdString() + " for " + device +
+            "\n");
 
-    QTimer tick;
-    tick.setSingleShot(true);
-    const auto step = [&] {
+    // The session's poll period, and between its ticks the answers awaited, as they come.
+    QTimer step;
+    step.setSingleShot(true);
+    double nextTickMs = env.nowMs();
+    const auto run = [&] {
         if (env.stopAsked()) {
             QCoreApplication::quit();
             return;
         }
-        const bool bAwaiting = control.IsBusy();
-        control.Tick(env.nowMs(), bAwaiting ? kReplyWaitMs : 0);
-        executor.Tick(env.nowMs());
-        tick.start(control.IsBusy() ? 0 : kIdleTickMs);
+        double nowMs = env.nowMs();
+        if (nowMs >= nextTickMs) {
+            session.Tick();
+            nextTickMs = std::max(nextTickMs + CGeneratorSession::kTickMs, nowMs);
+        }
+        if (control.IsBusy()) session.Service(kReplyWaitMs);
+        nowMs = env.nowMs();
+        executor.Tick(nowMs);
+        const double untilTick = std::clamp(nextTickMs - nowMs, 0.0, kIdleStepMs);
+        step.start(control.IsBusy() ? 0 : static_cast<int>(untilTick));
     };
-    QObject::connect(&tick, &QTimer::timeout, step);
-    // A new operation is taken at once, not at the next idle tick.
-    control.SetWakeUp([&tick] {
-        if (tick.remainingTime() != 0) tick.start(0);
+    QObject::connect(&step, &QTimer::timeout, run);
+    control.SetWakeUp([&step] {
+        if (step.remainingTime() != 0) step.start(0);
     });
-    tick.start(0);
+    step.start(0);
     QCoreApplication::exec();
     return kExitDone;
 }

@@ -33,7 +33,7 @@ public:
     virtual void SetAmplitude(int level, Done done) = 0;
     virtual void SetOffset(int level, Done done) = 0;
     virtual void SelectMemory(int slot, Done done) = 0;
-    // Stores the current setting in the current memory slot.
-    virtual void Save(Done done) = 0;
+    // Stores the current setting in a memory slot 0 to 7.
+    virtual void Save(int slot, Done done) = 0;
     virtual void RequestStatus(Done done) = 0;
 };

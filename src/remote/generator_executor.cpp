@@ -97,12 +97,7 @@ void CGeneratorExecutor::Apply(const SScpiSetting& setting, Done done) {
             m_control.SelectMemory(setting.nIndex, relay(std::move(done)));
             return;
         case S::kSaveSlot:
-            // The generator stores into the slot it is in; choosing another would load it first.
-            if (setting.nIndex != m_control.Shown().nSlot) {
-                done(EScpiOutcome::kRefused);
-                return;
-            }
-            m_control.Save(relay(std::move(done)));
+            m_control.Save(setting.nIndex, relay(std::move(done)));
             return;
         case S::kStatusQuery:
             m_control.RequestStatus(relay(std::move(done)));

@@ -46,8 +46,8 @@ public:
     void SelectMemory(int slot, Done done) override {
         Call("memory", slot, std::move(done), [this, slot] { shown.nSlot = slot; });
     }
-    void Save(Done done) override {
-        Call("save", shown.nSlot, std::move(done), [] {});
+    void Save(int slot, Done done) override {
+        Call("save", slot, std::move(done), [] {});
     }
     void RequestStatus(Done done) override {
         Call("status", 0, std::move(done), [] {});
@@ -134,15 +134,11 @@ TEST_F(ExecutorTest, TheLimitsFollowTheWave) {
     EXPECT_EQ(Ask("SYST:ERR?").substr(0, 5), "-222,");
 }
 
-TEST_F(ExecutorTest, SavingGoesToTheCurrentSlotOnly) {
+TEST_F(ExecutorTest, SlotsAreCaptionedOneToEightAndSavingStaysInTheSlot) {
     control.shown.nSlot = 2;
-    Ask("*SAV 3");
-    EXPECT_EQ(control.calls, (Calls{{"save", 2}}));
-    Ask("*SAV 4");
-    EXPECT_EQ(control.calls.size(), 1u);
-    EXPECT_EQ(Ask("SYST:ERR?").substr(0, 5), "-221,");
-    Ask("MEM:SLOT 4;*SAV 4");
-    EXPECT_EQ(control.calls, (Calls{{"save", 2}, {"memory", 3}, {"save", 3}}));
+    Ask("*SAV 5;*RCL 1;MEM:SLOT 8");
+    EXPECT_EQ(control.calls, (Calls{{"save", 4}, {"memory", 0}, {"memory", 7}}));
+    EXPECT_EQ(Ask("MEM:SLOT?"), "8\n");
 }
 
 TEST_F(ExecutorTest, TheSweepStepsFromStartToStopAndAgainUntilSwitchedOff) {
