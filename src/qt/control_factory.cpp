@@ -2,6 +2,7 @@
 #include "qt/control_factory.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +16,8 @@
 
 #include "framework/dialog_template.h"
 #include "qt/dialog_units.h"
+#include "qt/elided_label.h"
+#include "qt/elided_line_edit.h"
 #include "qt/icon_resource.h"
 #include "qt/qt_text.h"
 #include "qt/trackbar.h"
@@ -74,16 +77,26 @@ QWidget* createEdit(const SControlTemplate& c, QWidget* pParent) {
 
 // Program texts are never markup; '&' shows as itself, as a label without prefix needs.
 // Editable: a device path may be typed that the list does not hold.
+// Long entries (device paths) show elided in the middle, in the line and in the open list, each
+// with its whole text as tooltip; the line's whole text is the list's description as well.
 QWidget* createComboBox(const SControlTemplate& c, QWidget* pParent) {
     auto* pCombo = new QComboBox(pParent);
     pCombo->setEditable(true);
+    auto* pLine = new CElidedLineEdit(pCombo);
+    pCombo->setLineEdit(pLine);
     pCombo->setInsertPolicy(QComboBox::NoInsert);
+    pCombo->view()->setTextElideMode(Qt::ElideMiddle);
+    // The line's own signal: the program fills the list with the list's signals blocked.
+    QObject::connect(pLine, &QLineEdit::textChanged, pCombo, [pCombo](const QString& text) {
+        pCombo->setToolTip(text);
+        pCombo->setAccessibleDescription(text);
+    });
     pCombo->setEditText(ToQString(c.text));
     return pCombo;
 }
 
 QWidget* createLabel(const SControlTemplate& c, QWidget* pParent) {
-    auto* pLabel = new QLabel(ToQString(c.text), pParent);
+    auto* pLabel = new CElidedLabel(ToQString(c.text), pParent);
     pLabel->setTextFormat(Qt::PlainText);
     pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // A label with room for more than one line breaks a long text (a diagnosis) into lines.
@@ -228,6 +241,7 @@ void SetControlText(QWidget& widget, const QString& text) {
     }
     if (auto* pEdit = qobject_cast<QLineEdit*>(&widget)) return pEdit->setText(text);
     if (auto* pCombo = qobject_cast<QComboBox*>(&widget)) return pCombo->setEditText(text);
+    if (auto* pLabel = qobject_cast<CElidedLabel*>(&widget)) return pLabel->SetFullText(text);
     if (auto* pLabel = qobject_cast<QLabel*>(&widget)) return pLabel->setText(text);
     if (auto* pBox = qobject_cast<QGroupBox*>(&widget)) return pBox->setTitle(text);
     widget.setWindowTitle(text);

@@ -473,7 +473,10 @@ void CQtWindow::SetComboItems(int nId, const std::vector<std::string>& items) {
     const QSignalBlocker blocker(pCombo);
     const QString text = pCombo->currentText();
     pCombo->clear();
-    for (const std::string& item : items) pCombo->addItem(ToQString(item));
+    for (const std::string& item : items) {
+        pCombo->addItem(ToQString(item));
+        pCombo->setItemData(pCombo->count() - 1, ToQString(item), Qt::ToolTipRole);
+    }
     pCombo->setCurrentIndex(-1);
     pCombo->setEditText(text);
 }

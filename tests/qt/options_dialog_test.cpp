@@ -4,6 +4,7 @@
 // shows its plan, then its answer.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "qt/elided_label.h"
+#include "qt/elided_line_edit.h"
 #include "qt/qt_window.h"
 #include "res/resource.h"
 #include "tests/qt/qt_test_util.h"
@@ -137,6 +140,50 @@ TEST_F(OptionsDialogTest, EachFieldIsLabelledByTheLabelBesideIt) {
         EXPECT_EQ(labels[0].first->text(QAccessible::Name), QString(c.pLabel));
         EXPECT_EQ(labels[0].first->role(), QAccessible::StaticText);
     }
+}
+
+// A path longer than the list and the port's line keeps both ends in sight, cut in its middle,
+// what follows it whole, with the whole text as tooltip and for a screen reader; editing shows it
+// whole.
+TEST_F(OptionsDialogTest, ALongDevicePathShowsElidedInTheMiddleAndWholeOnRequest) {
+    const std::string path =
+        "/dev/serial/by-id/usb-Silicon_Labs_CP2102N_USB_to_UART_Bridge_0001-if00-port0";
+    m_store.m_strings[{"Ports", "COM1"}] = path;
+    QTest::mouseClick(Ctl<QPushButton>(IDC_SETUP_REFRESH), Qt::LeftButton);
+    const QString entry = QString::fromStdString(path + ": not present, port 1");
+    const QString line = QString::fromStdString(path + ": not present");
+    // Both ends of the path in sight, its middle cut.
+    const auto expectCut = [](const QString& shown, const char* pEnd) {
+        EXPECT_TRUE(shown.startsWith("/dev/serial/") && shown.contains(QChar(0x2026)) &&
+                    shown.endsWith(pEnd))
+            << shown.toStdString();
+    };
+
+    auto* pCombo = Ctl<QComboBox>(IDC_SETUP_DEVICE);
+    ASSERT_EQ(pCombo->currentText(), entry);
+    auto* pEdit = qobject_cast<CElidedLineEdit*>(pCombo->lineEdit());
+    ASSERT_NE(pEdit, nullptr);
+    expectCut(pEdit->ShownText(), "-if00-port0: not present, port 1");
+    EXPECT_EQ(pCombo->toolTip(), entry);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pCombo)->text(QAccessible::Description), entry);
+    EXPECT_EQ(pCombo->itemData(0, Qt::ToolTipRole).toString(), entry);
+    EXPECT_EQ(pCombo->view()->textElideMode(), Qt::ElideMiddle);
+    pCombo->setFocus();
+    EXPECT_EQ(pEdit->ShownText(), entry) << "with the focus it is edited whole";
+
+    auto* pLine = qobject_cast<CElidedLabel*>(m_window.Control(IDC_SETUP_PORT_DEVICE));
+    ASSERT_NE(pLine, nullptr);
+    expectCut(pLine->ShownText(), "-if00-port0: not present");
+    EXPECT_EQ(pLine->toolTip(), line);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pLine)->text(QAccessible::Name), line);
+
+    // A short path is shown whole, and needs no tooltip of its own.
+    Ctl<QLineEdit>(IDC_SETUP_PORT)->setFocus();
+    Ctl<QLineEdit>(IDC_SETUP_PORT)->selectAll();
+    QTest::keyClicks(Ctl<QLineEdit>(IDC_SETUP_PORT), "3");
+    EXPECT_EQ(pLine->ShownText(), QString("/tmp/sim: present"));
+    EXPECT_EQ(pLine->toolTip(), QString());
+    EXPECT_EQ(pEdit->ShownText(), QString("/tmp/sim: present, port 3"));
 }
 
 }  // namespace
