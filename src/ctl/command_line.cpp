@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ctl/command_words.h"
 #include "framework/number_text.h"
 #include "framework/si_value.h"
 #include "port/port_names.h"
@@ -123,16 +124,13 @@ int lookUpName(std::string_view text, const std::array<std::string_view, N>& nam
 }
 
 int waveIndex(std::string_view text) {
-    constexpr std::array<std::string_view, 9> kNames{
-        "sinus", "sine", "triangle", "saw", "saw-inv", "square", "video", "serial", "serial-inv"};
-    constexpr std::array<int, 9> kIndexes{0, 0, 1, 2, 3, 4, 5, 6, 7};
-    return lookUpName(text, kNames, kIndexes, res::IDC_WAVE_FIRST, protocol::kWaveCount);
+    return lookUpName(text, kWaveWords, kWaveWordIndexes, res::IDC_WAVE_FIRST,
+                      protocol::kWaveCount);
 }
 
 int filterIndex(std::string_view text) {
-    constexpr std::array<std::string_view, 4> kNames{"none", "100k", "8k", "600"};
     constexpr std::array<int, 4> kIndexes{0, 1, 2, 3};
-    return lookUpName(text, kNames, kIndexes, res::IDC_FILTER_FIRST, protocol::kFilterCount);
+    return lookUpName(text, kFilterWords, kIndexes, res::IDC_FILTER_FIRST, protocol::kFilterCount);
 }
 
 bool takeFrequency(CArgs& args, std::string_view what, double& value, std::string& error) {
@@ -287,9 +285,8 @@ bool parseSweep(CArgs& args, SCtlCommand& command, std::string& error) {
         return false;
     }
     bool bSteps = false;
-    constexpr std::array<std::string_view, 4> kOptions{"--log", "--steps", "--step", "--dwell"};
-    while (!args.AtEnd() &&
-           std::find(kOptions.begin(), kOptions.end(), args.Peek()) != kOptions.end()) {
+    while (!args.AtEnd() && std::find(kSweepOptionWords.begin(), kSweepOptionWords.end(),
+                                      args.Peek()) != kSweepOptionWords.end()) {
         const std::string option = args.TakeAny();
         if (!parseSweepOption(args, option, sweep, bSteps, error)) return false;
     }
@@ -303,42 +300,37 @@ bool parseServe(CArgs& args, SCtlCommand& command, std::string& error) {
     return args.Take("listen address", command.strListen, error);
 }
 
-// The commands by name. A new command is a line here and a case in the runner.
-struct SCommandSyntax {
-    std::string_view name;
-    ECtlCommand eKind;
-    bool (*parse)(CArgs& args, SCtlCommand& command, std::string& error);
-};
-constexpr std::array<SCommandSyntax, 12> kCommands{{
-    {"ports", ECtlCommand::kPorts, &parseNothing},
-    {"find", ECtlCommand::kFind, &parseNothing},
-    {"serve", ECtlCommand::kServe, &parseServe},
-    {"status", ECtlCommand::kStatus, &parseNothing},
-    {"wave", ECtlCommand::kWave, &parseWave},
-    {"freq", ECtlCommand::kFrequency, &parseFrequency},
-    {"amp", ECtlCommand::kAmplitude, &parseLevel},
-    {"offset", ECtlCommand::kOffset, &parseLevel},
-    {"filter", ECtlCommand::kFilter, &parseFilter},
-    {"recall", ECtlCommand::kRecall, &parseSlot},
-    {"save", ECtlCommand::kSave, &parseSlot},
-    {"sweep", ECtlCommand::kSweep, &parseSweep},
-}};
+using ParseArgs = bool (*)(CArgs& args, SCtlCommand& command, std::string& error);
 
-// The options of a run: long name, short name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kOptions{{
-    {"--port", "-p"},
-    {"--timeout", "-t"},
-    {"--json", "-j"},
-    {"--verify", ""},
-    {"--trace", ""},
-    {"--help", "-h"},
-    {"--version", "-V"},
-}};
-constexpr std::array<std::string_view, 4> kSweepOptions{"--log", "--steps", "--step", "--dwell"};
+ParseArgs parserOf(ECtlCommand eKind) {
+    switch (eKind) {
+        case ECtlCommand::kWave:
+            return &parseWave;
+        case ECtlCommand::kFrequency:
+            return &parseFrequency;
+        case ECtlCommand::kAmplitude:
+        case ECtlCommand::kOffset:
+            return &parseLevel;
+        case ECtlCommand::kFilter:
+            return &parseFilter;
+        case ECtlCommand::kRecall:
+        case ECtlCommand::kSave:
+            return &parseSlot;
+        case ECtlCommand::kSweep:
+            return &parseSweep;
+        case ECtlCommand::kServe:
+            return &parseServe;
+        case ECtlCommand::kStatus:
+        case ECtlCommand::kPorts:
+        case ECtlCommand::kFind:
+            break;
+    }
+    return &parseNothing;
+}
 
 bool isCommandName(std::string_view word) {
-    return std::any_of(kCommands.begin(), kCommands.end(),
-                       [word](const SCommandSyntax& c) { return c.name == word; });
+    return std::any_of(kCommandWords.begin(), kCommandWords.end(),
+                       [word](const SCommandWord& c) { return c.name == word; });
 }
 
 // Edits from one word to the other, a swap of two neighbours counting as one: "stauts" is one
@@ -385,8 +377,10 @@ bool parsePort(CArgs& args, SCtlOptions& options, std::string& error) {
 
 // The long name of an option typed either way; "" for none.
 std::string_view longOption(std::string_view typed) {
-    for (const auto& [name, shortName] : kOptions) {
-        if (typed == name || (!shortName.empty() && typed == shortName)) return name;
+    for (const SOptionWord& option : kOptionWords) {
+        if (typed == option.name || (!option.shortName.empty() && typed == option.shortName)) {
+            return option.name;
+        }
     }
     return {};
 }
@@ -405,8 +399,9 @@ bool parseOption(const std::string& typed, CArgs& args, SCtlOptions& options, st
                        error);
     }
     std::vector<std::string_view> names;
-    for (const auto& entry : kOptions) names.push_back(entry.first);
-    if (std::find(kSweepOptions.begin(), kSweepOptions.end(), typed) != kSweepOptions.end()) {
+    for (const SOptionWord& entry : kOptionWords) names.push_back(entry.name);
+    if (std::find(kSweepOptionWords.begin(), kSweepOptionWords.end(), typed) !=
+        kSweepOptionWords.end()) {
         error = typed + " belongs to a sweep: sweep START STOP " + typed + " ...";
         return false;
     }
@@ -415,16 +410,16 @@ bool parseOption(const std::string& typed, CArgs& args, SCtlOptions& options, st
 }
 
 bool parseCommand(const std::string& name, CArgs& args, SCtlOptions& options, std::string& error) {
-    for (const SCommandSyntax& syntax : kCommands) {
+    for (const SCommandWord& syntax : kCommandWords) {
         if (name != syntax.name) continue;
         SCtlCommand command;
         command.eKind = syntax.eKind;
-        if (!syntax.parse(args, command, error)) return false;
+        if (!parserOf(syntax.eKind)(args, command, error)) return false;
         options.commands.push_back(command);
         return true;
     }
     std::vector<std::string_view> names;
-    for (const SCommandSyntax& syntax : kCommands) names.push_back(syntax.name);
+    for (const SCommandWord& syntax : kCommandWords) names.push_back(syntax.name);
     error = "unknown command " + quoted(name) + suggestion(name, names);
     return false;
 }
@@ -505,9 +500,9 @@ bool AsksForJson(std::span<const std::string> args) {
 
 std::string CommandText(const SCtlCommand& command, char decimalPoint) {
     const auto syntax =
-        std::find_if(kCommands.begin(), kCommands.end(),
-                     [&](const SCommandSyntax& c) { return c.eKind == command.eKind; });
-    const std::string name(syntax != kCommands.end() ? syntax->name : "command");
+        std::find_if(kCommandWords.begin(), kCommandWords.end(),
+                     [&](const SCommandWord& c) { return c.eKind == command.eKind; });
+    const std::string name(syntax != kCommandWords.end() ? syntax->name : "command");
     switch (command.eKind) {
         case ECtlCommand::kWave:
             return name + " " +

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/device_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -49,6 +50,21 @@ std::string PortsJson(const CDeviceList& list) {
         json += ", \"pid\": " + jsonId(e.info.nProductId) + "}";
     }
     return json + "]\n";
+}
+
+std::vector<std::string> PortChoices(const CDeviceList& list) {
+    std::vector<int> numbers;
+    std::vector<std::string> choices;
+    for (const SDeviceEntry& entry : list.Entries()) {
+        if (entry.nPort > 0) numbers.push_back(entry.nPort);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    for (const int nPort : numbers) choices.push_back(std::to_string(nPort));
+    for (const SDeviceEntry& entry : list.Entries()) {
+        if (entry.bPresent) choices.push_back(entry.strDevice);
+    }
+    return choices;
 }
 
 std::string PortOriginText(EPortSource source, int nPort, const std::string& device,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDeviceList;
 class IProbePorts;
@@ -29,6 +30,10 @@ enum class EPortSource {
 // nothing chose it, how to choose another. Lines each ending in a newline; "" when there is
 // nothing to add to the reason.
 std::string PortOriginText(EPortSource source, int nPort, const std::string& device, bool bMissing);
+
+// What --port may take, for the shells' completion: the port numbers that name a device of the
+// list, then the devices present.
+std::vector<std::string> PortChoices(const CDeviceList& list);
 
 struct SFindEnvironment {
     std::function<long long()> clock;  // milliseconds

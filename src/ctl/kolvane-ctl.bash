@@ -1,44 +1,20 @@
-# bash completion for kolvane-ctl: commands, their names and options, and --port's devices.
+# SPDX-License-Identifier: MIT
+# bash completion for kolvane-ctl: the program itself says what may come next (kolvane-ctl
+# --complete), so the commands, their arguments and --port's numbers and devices are its own.
 _kolvane_ctl() {
-    local cur prev
-    cur=${COMP_WORDS[COMP_CWORD]}
-    prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="status wave freq amp offset filter recall save sweep ports find serve"
-    local options="--port --timeout --json --verify --trace --help --version"
-    case "$prev" in
-        wave)
-            COMPREPLY=($(compgen -W "sinus sine triangle saw saw-inv square video serial serial-inv" -- "$cur"))
-            return ;;
-        filter)
-            COMPREPLY=($(compgen -W "none 100k 8k 600" -- "$cur"))
-            return ;;
-        recall|save)
-            COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8" -- "$cur"))
-            return ;;
-        --port)
-            COMPREPLY=($(compgen -W "$(seq 1 20)" -- "$cur") $(compgen -f -- "${cur:-/dev/tty}"))
-            return ;;
-        --timeout|--steps|--step|--dwell|--listen|freq|amp|offset)
-            return ;;
-    esac
-    # Inside a sweep its own options come first.
-    local i
-    for ((i = COMP_CWORD - 1; i > 0; i--)); do
-        case "${COMP_WORDS[i]}" in
-            sweep)
-                commands=${commands% serve}  # serve stands alone
-                if ((COMP_CWORD - i > 2)); then
-                    options="--steps --step --log --dwell $options"
-                fi
-                break ;;
-            serve)
-                options="--listen $options"
-                break ;;
-            status|wave|freq|amp|offset|filter|recall|save|ports|find)
-                commands=${commands% serve}
-                break ;;
-        esac
-    done
-    COMPREPLY=($(compgen -W "$commands $options" -- "$cur"))
+    local cur words cword
+    # Device paths hold ':' and '=' (by-path links, --port=...): not word breaks here.
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -n =: || return
+    else
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+        cur=${COMP_WORDS[COMP_CWORD]}
+    fi
+    local IFS=$'\n'
+    COMPREPLY=($("${words[0]}" --complete -- "${words[@]:1:cword}" 2>/dev/null))
+    if declare -F __ltrim_colon_completions >/dev/null; then
+        __ltrim_colon_completions "$cur"
+    fi
 }
 complete -F _kolvane_ctl kolvane-ctl

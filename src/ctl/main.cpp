@@ -7,10 +7,12 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "ctl/command_line.h"
+#include "ctl/completion.h"
 #include "ctl/console_output.h"
 #include "ctl/ctl_runner.h"
 #include "ctl/device_commands.h"
@@ -128,9 +130,39 @@ int statusAfterSignal(int nStatus) {
 
 int run(const SCtlOptions& options, EPortSource portSource);
 
+// The panel's settings, whatever name this program was started by: a link of another name still
+// reads them, as its own file is asked, not the name it was started by.
+void nameTheSettings() {
+    SetAppName(
+        CompanionPanelName(QCoreApplication::applicationFilePath().toStdString(), kOwnSuffix));
+    QCoreApplication::setOrganizationName(
+        QString::fromUtf8(kCompanyName.data(), kCompanyName.size()));
+    QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
+}
+
+// --complete [--] WORD...: what the shells' completion offers, a word a line. The last word is
+// the one being typed.
+int complete(std::span<const std::string> words) {
+    if (!words.empty() && words.front() == "--") words = words.subspan(1);
+    nameTheSettings();
+    const auto ports = [] {
+        CQtProfileStore store;
+        CHostSystem host;
+        CSystemDeviceCatalog catalog;
+        CDeviceList list(store, catalog, host);
+        list.Refresh();
+        return PortChoices(list);
+    };
+    for (const std::string& word : CompleteCtlWord(words, ports)) g_output.Out(word + "\n");
+    return kExitDone;
+}
+
 int runCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (!args.empty() && args.front() == "--complete") {
+        return complete(std::span<const std::string>(args).subspan(1));
+    }
     // QCoreApplication has set the C library to the user's locale.
     const char decimalPoint = takeDecimalPoint();
     g_output.bJson = AsksForJson(args);
@@ -158,17 +190,11 @@ int runCommandLine(int argc, char** argv) {
     } else if (options.nPort == 0 && !options.strPort.empty()) {
         portSource = EPortSource::kPath;
     }
-    // The program's own file, not the name it was started by: a link of another name still
-    // reads the panel's settings.
-    SetAppName(
-        CompanionPanelName(QCoreApplication::applicationFilePath().toStdString(), kOwnSuffix));
+    nameTheSettings();
     return g_output.Finish(statusAfterSignal(run(options, portSource)));
 }
 
 int run(const SCtlOptions& options, EPortSource portSource) {
-    QCoreApplication::setOrganizationName(
-        QString::fromUtf8(kCompanyName.data(), kCompanyName.size()));
-    QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
     CQtProfileStore store;
     if (options.commands.size() == 1 && (options.commands[0].eKind == ECtlCommand::kPorts ||
                                          options.commands[0].eKind == ECtlCommand::kFind)) {
