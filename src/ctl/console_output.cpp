@@ -6,10 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 
 #include "ctl/ctl_runner.h"
+#include "link/stop_signals.h"
 
 namespace {
 
@@ -24,17 +26,19 @@ std::string errorText(int nError) {
     return std::error_code(nError, std::generic_category()).message();
 }
 
-// Every byte, or false with errno set. A signal does not cut a write short (the stop signals
-// have no SA_RESTART), and a descriptor left non-blocking by a shell is waited for.
+// Every byte, or false with errno set. A descriptor left non-blocking by a shell is waited for.
+// A write that blocks (a reader that stopped reading) ends when a stop signal comes: the stop
+// signals have no SA_RESTART, and the program is on its way out.
 bool writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n > 0) {
             text.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd entry{fd, POLLOUT, 0};
-            ::poll(&entry, 1, -1);
-        } else if (n == 0 || errno != EINTR) {
+        } else if (n < 0 && errno == EAGAIN && CStopSignals::Caught() == 0) {
+            std::array<pollfd, 2> entries{pollfd{fd, POLLOUT, 0},
+                                          pollfd{CStopSignals::WakeDescriptor(), POLLIN, 0}};
+            ::poll(entries.data(), entries[1].fd >= 0 ? 2 : 1, -1);
+        } else if (n == 0 || errno != EINTR || CStopSignals::Caught() != 0) {
             if (n == 0) errno = EIO;
             return false;
         }
