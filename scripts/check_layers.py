@@ -21,7 +21,7 @@ USES = {
     "setups": {"framework", "res", "protocol"},
     "devices": {"framework", "protocol", "port"},
     "session": {"protocol", "port"},
-    "ui": {"framework", "res", "protocol", "port", "generator", "devices", "setups"},
+    "ui": {"framework", "res", "protocol", "port", "session", "generator", "devices", "setups"},
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "qt": {"framework", "res", "preview"},
