@@ -4,8 +4,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
 
 #include "ctl/ctl_runner.h"
+#include "port/port.h"
 #include "remote/generator_executor.h"
 #include "remote/listen_address.h"
 #include "remote/scpi_server.h"
@@ -17,8 +21,27 @@ namespace {
 // While an answer is awaited a read waits this long for its first byte, so the acknowledgement
 // is taken as it comes; the server's clients wait no longer than that meanwhile, in ms.
 constexpr int kReplyWaitMs = 2;
-// The longest sleep while nothing is awaited: the sweep's steps and the stop signal, in ms.
-constexpr double kIdleStepMs = 20.0;
+// The longest sleep while a sweep runs, for its steps, in ms.
+constexpr double kSweepStepMs = 20.0;
+
+// The port as the server's loop reads it: a read never waits, so that the session's tick does
+// not hold the clients up; the waits for answers are the loop's own (Service).
+class CUnwaitingPort : public IPort {
+public:
+    explicit CUnwaitingPort(IPort& port) : m_port(port) {}
+    void Open(const std::string& device) override { m_port.Open(device); }
+    EState GetState() const override { return m_port.GetState(); }
+    std::span<const std::uint8_t> Read() override { return m_port.ReadWithin(0); }
+    std::span<const std::uint8_t> ReadWithin(int nFirstWaitMs) override {
+        return m_port.ReadWithin(nFirstWaitMs);
+    }
+    void Write(std::span<const std::uint8_t> bytes) override { m_port.Write(bytes); }
+    void DropPending() override { m_port.DropPending(); }
+    std::string GetLastError() const override { return m_port.GetLastError(); }
+
+private:
+    IPort& m_port;
+};
 
 }  // namespace
 
@@ -31,7 +54,8 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         return kExitUsage;
     }
     const std::string device = env.strDevice;
-    CGeneratorSession session(port, [device](int) { return device; });
+    CUnwaitingPort unwaiting(port);
+    CGeneratorSession session(unwaiting, [device](int) { return device; });
     session.SetRecordPolicy(ERecordPolicy::kSkipStrayBytes);
     session.SetSerialChar(env.nSerialChar);
     session.OpenPort(0);
@@ -50,6 +74,8 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
     // The session's poll period, and between its ticks the answers awaited, as they come.
     QTimer step;
     step.setSingleShot(true);
+    // A coarse timer fires a little early, which would take a second wake-up to reach the tick.
+    step.setTimerType(Qt::PreciseTimer);
     double nextTickMs = env.nowMs();
     const auto run = [&] {
         if (env.stopAsked()) {
@@ -64,7 +90,9 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         if (control.IsBusy()) session.Service(kReplyWaitMs);
         nowMs = env.nowMs();
         executor.Tick(nowMs);
-        const double untilTick = std::clamp(nextTickMs - nowMs, 0.0, kIdleStepMs);
+        const double untilTick =
+            std::clamp(nextTickMs - nowMs, 0.0,
+                       executor.IsSweeping() ? kSweepStepMs : double{CGeneratorSession::kTickMs});
         step.start(control.IsBusy() ? 0 : static_cast<int>(untilTick));
     };
     QObject::connect(&step, &QTimer::timeout, run);

@@ -25,6 +25,13 @@ CScpiClient::CScpiClient(QIODevice* device, IScpiExecutor& executor, const SScpi
         CScpiProcessor::SSink{[this](std::string_view text) {
                                   if (m_bHungUp || !m_pDevice->isOpen()) return;
                                   m_pDevice->write(text.data(), static_cast<qint64>(text.size()));
+                                  // Out now rather than on the next turn of the event loop; never
+                                  // blocks.
+                                  if (auto* socket = qobject_cast<QAbstractSocket*>(m_pDevice)) {
+                                      socket->flush();
+                                  } else if (auto* local = qobject_cast<QLocalSocket*>(m_pDevice)) {
+                                      local->flush();
+                                  }
                               },
                               [this] { SchedulePump(); }});
     connect(m_pDevice, &QIODevice::readyRead, this, &CScpiClient::OnReadyRead);
