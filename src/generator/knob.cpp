@@ -168,6 +168,28 @@ std::string textFor(const SWave& wave, std::int64_t nRung, int nFraction, double
     return {};
 }
 
+// The rung a turn of nTurn units of the digit of power nPower reaches from the value of a
+// text, or kNoRung when there is none beyond in that direction.
+constexpr std::int64_t kNoRung = std::numeric_limits<std::int64_t>::min();
+
+std::int64_t turnedRung(const SWave& wave, double dOld, int nTurn, int nPower, double dMin,
+                        double dMax) {
+    // The words Set can send within the bounds: the serial rates stop short of them.
+    const std::int64_t nLowest = rungOf(wave, dMin), nHighest = rungOf(wave, dMax);
+    const double dLowest = valueOf(wave, nLowest), dHighest = valueOf(wave, nHighest);
+    if (!(dLowest <= dHighest)) return kNoRung;
+    // A typed value beyond the box's range names no word: a turn back into it reaches its end.
+    if (dOld > dMax) return nTurn < 0 ? nHighest : kNoRung;
+    if (dOld < dMin) return nTurn > 0 ? nLowest : kNoRung;
+    // From the exact value of the word, not from the text, so that a turn back comes back.
+    const std::int64_t nFrom = namedRung(wave, dOld);
+    const double dStep = nTurn * std::pow(10.0, nPower);
+    std::int64_t nTo =
+        nearestRung(wave, std::clamp(valueOf(wave, nFrom) + dStep, dLowest, dHighest));
+    nTo = nTurn > 0 ? std::max(nTo, nFrom + 1) : std::min(nTo, nFrom - 1);
+    return nTo < nLowest || nTo > nHighest ? kNoRung : nTo;
+}
+
 }  // namespace
 
 SStep Step(std::string_view text, int nCaret, int nSteps, double dMin, double dMax) {
@@ -201,17 +223,8 @@ SStep Turn(std::string_view text, int nCaret, int nSteps, const SWave& wave, dou
     if (wave.nWaveIndex == protocol::kVideoWave || nTurn == 0 || !ParseDouble(text, dOld)) {
         return unchanged;
     }
-    // From the exact value of the word, not from the text, so that a turn back comes back.
-    const std::int64_t nFrom = namedRung(wave, dOld);
-    const double dStep = nTurn * std::pow(10.0, unchanged.nPower);
-    // The words Set can send within the bounds: the serial rates stop short of them.
-    const std::int64_t nLowest = rungOf(wave, dMin), nHighest = rungOf(wave, dMax);
-    const double dLowest = valueOf(wave, nLowest), dHighest = valueOf(wave, nHighest);
-    if (!(dLowest <= dHighest)) return unchanged;
-    std::int64_t nTo =
-        nearestRung(wave, std::clamp(valueOf(wave, nFrom) + dStep, dLowest, dHighest));
-    nTo = nTurn > 0 ? std::max(nTo, nFrom + 1) : std::min(nTo, nFrom - 1);
-    if (nTo < nLowest || nTo > nHighest) return unchanged;
+    const std::int64_t nTo = turnedRung(wave, dOld, nTurn, unchanged.nPower, dMin, dMax);
+    if (nTo == kNoRung) return unchanged;
     const std::string stepped =
         textFor(wave, nTo, std::max(p.nFraction, -unchanged.nPower), dMin, dMax);
     if (stepped.empty()) return unchanged;

@@ -35,8 +35,9 @@ struct SWave {
 // one nearest its value), by the stepped digit to the nearest word, and at least one word on
 // in the direction of the turn, so that every turn changes what goes out and a turn back
 // undoes it. The text is a value that Set sends as that word, with at least the fraction digits
-// of the old text and the turned digit. Nothing changes at a bound, on B/W Video (one value
-// only) and on a text that is no plain number.
+// of the old text and the turned digit. A value typed beyond [dMin, dMax] turns back to the
+// word at that end. Nothing changes at a bound, on B/W Video (one value only) and on a text that
+// is no plain number.
 SStep Turn(std::string_view text, int nCaret, int nSteps, const SWave& wave, double dMin,
            double dMax);
 

@@ -147,8 +147,8 @@ TEST(Knob, ATurnWithNoWordBeyondChangesNothing) {
         int nSteps;
     };
     const SCase cases[] = {
-        {0, "150000", 6, 1}, {4, "149999.9", 8, 1}, {0, "0.26491", 7, -1},
-        {6, "115200", 6, 1}, {7, "20", 2, -1},      {5, "15625", 5, 1},
+        {0, "150000", 6, 1}, {4, "149999.9", 8, 1}, {0, "0.26491", 7, -1}, {6, "115200", 6, 1},
+        {7, "20", 2, -1},    {5, "15625", 5, 1},    {0, "200000", 6, 1},   {0, "0.1", 3, -1},
         {0, "1e3", 1, 1},    {0, "", 0, 1},         {0, "100", 3, 0},
     };
     for (const SCase& c : cases) {
@@ -168,10 +168,12 @@ TEST(Knob, ATurnPastABoundEndsOnTheLastWordWithin) {
         const char* turned;
     };
     const SCase cases[] = {
-        {0, "1000", 1, -1, "0.3"},       // word 2, shown as 0.26491: Sinus goes no lower
-        {4, "149999", 6, 10, "150000"},  // 149999.95, the highest word of the range
-        {7, "100", 1, -1, "20"},         // a bit period of 50000 us
-        {6, "100000", 1, 1, "125000"},   // 8 us, the shortest the rate limit leaves
+        {0, "1000", 1, -1, "0.3"},         // word 2, shown as 0.26491: Sinus goes no lower
+        {4, "149999", 6, 10, "150000"},    // 149999.95, the highest word of the range
+        {7, "100", 1, -1, "20"},           // a bit period of 50000 us
+        {6, "100000", 1, 1, "125000"},     // 8 us, the shortest the rate limit leaves
+        {0, "10000000", 1, -1, "150000"},  // typed beyond the box: Down reaches its top word
+        {0, "0.1", 3, 1, "0.3"},           // and Up from below its lowest
     };
     for (const SCase& c : cases) {
         const knob::SStep step = knob::Turn(c.text, c.nCaret, c.nSteps, {c.nWave, 65}, kMin, kMax);
