@@ -20,7 +20,8 @@ set(kolvane_fuzz_link -fsanitize=fuzzer,${kolvane_fuzz_sanitizers})
 set(kolvane_fuzzed_code
     kolvane_framework kolvane_generator kolvane_protocol kolvane_res kolvane_sim_model
     kolvane_panel_checks kolvane_harness_panel kolvane_harness_text kolvane_harness_model
-    kolvane_scpi kolvane_harness_scpi)
+    kolvane_scpi kolvane_harness_scpi kolvane_settings kolvane_settings_diff
+    kolvane_harness_settings)
 foreach(target IN LISTS kolvane_fuzzed_code)
     target_compile_options(${target} PRIVATE ${kolvane_fuzz_compile})
 endforeach()
@@ -42,6 +43,8 @@ set(kolvane_fuzz_options_model -max_len=1024)
 set(kolvane_fuzz_options_text)
 # A few lines of commands reach every branch of the parser and the processor.
 set(kolvane_fuzz_options_scpi -max_len=2048)
+# Settings files are short texts; the dictionary holds the dialect's tokens.
+set(kolvane_fuzz_options_settings -max_len=256 -dict=${CMAKE_CURRENT_LIST_DIR}/settings.dict)
 
 # The emulator's own target for its model (sim/) is the model's fuzzer: give it the same
 # sanitizers and list it with ours.

@@ -24,7 +24,8 @@ USES = {
     "ui": {"framework", "res", "protocol", "port", "session", "generator", "devices", "setups"},
     "scpi": set(),
     "link": {"framework", "port", "devices"},
-    "qt": {"framework", "res", "preview"},
+    "settings": set(),
+    "qt": {"framework", "res", "preview", "settings"},
     "remote": {"scpi", "protocol", "port", "session"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
@@ -32,12 +33,12 @@ USES = {
             "qt/qt_profile_store.h"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
-        "devices", "preview", "setups",
+        "devices", "preview", "setups", "settings",
     },
 }
 PURE = {
     "framework", "protocol", "port", "res", "generator", "ui", "devices", "preview", "setups",
-    "scpi", "session",
+    "scpi", "session", "settings",
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 

@@ -54,7 +54,7 @@ bool CGeneratorApp::InitInstance() {
         QString::fromUtf8(kCompanyName.data(), static_cast<qsizetype>(kCompanyName.size())));
     QCoreApplication::setApplicationName(name);
     // The program's own sections; whatever else is in the file is kept there, not in memory.
-    m_pStore = std::make_unique<CQtProfileStore>(
+    m_pStore = MakeUserProfileStore(
         std::vector<std::string>{settings::kSection, std::string(kPortsSection)});
     if (!m_strPortArgument.empty()) {
         auto pRunStore = std::make_unique<CRunPortStore>(*m_pStore, m_strPortArgument);

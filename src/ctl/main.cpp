@@ -7,6 +7,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -75,7 +76,7 @@ struct SChosenPort {
 };
 
 // The device of --port (or KOLVANE_PORT), or of the panel's stored port.
-SChosenPort chosenPort(const SCtlOptions& options, EPortSource given, CQtProfileStore& store) {
+SChosenPort chosenPort(const SCtlOptions& options, EPortSource given, IProfileStore& store) {
     if (options.nPort == 0 && !options.strPort.empty()) return {options.strPort, 0, given};
     if (options.nPort != 0) {
         return {ConfiguredPortDevice(options.nPort, store), options.nPort, given};
@@ -88,7 +89,7 @@ SChosenPort chosenPort(const SCtlOptions& options, EPortSource given, CQtProfile
 }
 
 // ports and find: the setup dialog's list and search, on the machine's own devices.
-int runDeviceCommand(const SCtlOptions& options, CQtProfileStore& store) {
+int runDeviceCommand(const SCtlOptions& options, IProfileStore& store) {
     CHostSystem host;
     CSystemDeviceCatalog catalog;
     CDeviceList list(store, catalog, host);
@@ -146,10 +147,10 @@ int complete(std::span<const std::string> words) {
     if (!words.empty() && words.front() == "--") words = words.subspan(1);
     nameTheSettings();
     const auto ports = [] {
-        CQtProfileStore store;
+        const std::unique_ptr<IProfileStore> pStore = MakeUserProfileStore();
         CHostSystem host;
         CSystemDeviceCatalog catalog;
-        CDeviceList list(store, catalog, host);
+        CDeviceList list(*pStore, catalog, host);
         list.Refresh();
         return PortChoices(list);
     };
@@ -195,7 +196,8 @@ int runCommandLine(int argc, char** argv) {
 }
 
 int run(const SCtlOptions& options, EPortSource portSource) {
-    CQtProfileStore store;
+    const std::unique_ptr<IProfileStore> pStore = MakeUserProfileStore();
+    IProfileStore& store = *pStore;
     if (options.commands.size() == 1 && (options.commands[0].eKind == ECtlCommand::kPorts ||
                                          options.commands[0].eKind == ECtlCommand::kFind)) {
         return runDeviceCommand(options, store);

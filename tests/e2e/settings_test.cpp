@@ -168,24 +168,23 @@ TEST_F(SettingsFileTest, AnImmutableFileIsSaidOnOkAndNothingIsClaimedSaved) {
                                   "frequency: serial char 0x42, bit period 1000 us (1000 Bd)"}));
 }
 
-TEST_F(SettingsFileTest, AFileThatDoesNotParseIsToldAndKeptBesideTheRewrittenOne) {
-    const QByteArray text = "Note=\"see manual\n[Ports]\n" + PortsEntry();
-    ASSERT_TRUE(StartWithFile(text));
-    ASSERT_EQ(m_startMessages.size(), 1u);
-    EXPECT_EQ(m_startMessages[0], "The settings in " + settingsFile().toStdString() +
-                                      " cannot be used: line 1 is not a setting; a copy of the "
-                                      "file is kept beside it before the settings are next "
-                                      "saved.\nThe defaults are in use.");
-    EXPECT_EQ(Panel().View().port, "Not ready!") << "port 1 is /dev/ttyUSB0 by default";
+// A file as QSettings reads it: lines ending in a carriage return alone, comments after the
+// values. The panel takes the port of its [Ports], and OK changes only the values' lines.
+TEST_F(SettingsFileTest, AFileInQSettingsOwnFormIsReadAndKeptAsItWas) {
+    const QByteArray ports = "COM1=" + m_sim.LinkPath().toUtf8() + " ; my link\r";
+    ASSERT_TRUE(
+        StartWithFile("[Kolvane]\rSentChar=65 ; A\rPort=1 ; the adapter\r[Ports]\r" + ports));
+    EXPECT_TRUE(m_startMessages.empty());
+    EXPECT_TRUE(WaitForView(StartStateView()));
 
     std::vector<std::string> messages;
     answerOptions("1", "66", true, &messages);
     Panel().Click(IDC_OPTIONS);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(fileText(settingsFile() + ".broken"), text);
+    EXPECT_EQ(fileText(settingsFile()),
+              "[Kolvane]\rSentChar=66 ; A\rPort=1 ; the adapter\r[Ports]\r" + ports);
     EXPECT_EQ(stored("Kolvane/SentChar").toInt(), 66);
-    EXPECT_EQ(stored("Ports/COM1").toString(), m_sim.LinkPath()) << "the mapping is kept";
-    // OK tried the port again, now under the mapping of the rewritten file.
+    EXPECT_EQ(stored("Ports/COM1").toString(), m_sim.LinkPath());
     EXPECT_TRUE(WaitForView(StartStateView()));
 }
 

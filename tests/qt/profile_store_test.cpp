@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -71,10 +78,13 @@ TEST_F(ProfileStoreTest, AbsentValuesGiveTheDefaultsAndReadingWritesNothing) {
 TEST_F(ProfileStoreTest, ReadsPortNamesAsStrings) {
     const QString path = UseApp("kolvane-store-ports");
     ASSERT_TRUE(QDir().mkpath(configHome() + "/Brevkon"));
-    ASSERT_TRUE(writeFile(path, "[Ports]\nCOM1=/dev/ttyACM0\nCOM2=/dev/serial/by-id/a,b\n"));
+    ASSERT_TRUE(writeFile(path,
+                          "[Ports]\nCOM1=/dev/ttyACM0 ; mine\nCOM2=\"/dev/by-id/a,b\"\n"
+                          "COM3=/dev/by-id/a,b\n"));
     CQtProfileStore store;
     EXPECT_EQ(store.GetProfileString("Ports", "COM1", ""), "/dev/ttyACM0");
-    EXPECT_EQ(store.GetProfileString("Ports", "COM2", ""), "/dev/serial/by-id/a,b");
+    EXPECT_EQ(store.GetProfileString("Ports", "COM2", ""), "/dev/by-id/a,b");
+    EXPECT_EQ(store.GetProfileString("Ports", "COM3", "none"), "none") << "QSettings reads a list";
 }
 
 struct SFileCase {
@@ -107,19 +117,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SFileCase{"BeyondInt", "[Kolvane]\nPort=4294967296\n", 1},
                       SFileCase{"Empty", "", 1}, SFileCase{"OtherSection", "[Other]\nPort=3\n", 1},
                       SFileCase{"Binary", QByteArray("\xff\xfe\0[Kol\x01\nPort\0=\x80", 16), 1},
-                      SFileCase{"UnclosedSection", "[Kolvane\nPort=3\n", 1}),
+                      SFileCase{"UnclosedSection", "[Kolvane\nPort=3\n", 3},
+                      SFileCase{"InlineComment", "[Kolvane]\nPort=4 ; the adapter\n", 4},
+                      SFileCase{"CarriageReturns", "[Kolvane]\rKeepAliveMs=9\rPort=6", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Writing over a file that did not parse lands, and from then on the file reads again.
-TEST(ProfileStoreWriteTest, AWriteOverACorruptFileLandsAndReadsBack) {
+// A header without its "]" names a section, as QSettings reads it: its keys stay its own.
+TEST(ProfileStoreWriteTest, AnUnclosedHeaderKeepsItsKeys) {
     QTemporaryDir dir;
     const QString path = dir.filePath("store.conf");
-    ASSERT_TRUE(writeFile(path, "[Kolvane\nPort=3\n"));
+    ASSERT_TRUE(writeFile(path, "[Kolvane]\nSentChar=70\n[Other\nPort=3\n"));
     CQtProfileStore store(path);
     EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 1);
     EXPECT_TRUE(store.WriteProfileInt("Kolvane", "Port", 5));
-    EXPECT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 5);
-    EXPECT_EQ(CQtProfileStore(path).GetProfileInt("Kolvane", "Port", 1), 5);
+    EXPECT_EQ(readFile(path), "[Kolvane]\nSentChar=70\nPort=5\n[Other\nPort=3\n");
+    EXPECT_EQ(CQtProfileStore(path).GetProfileInt("Other", "Port", 1), 3);
 }
 
 // A file that cannot be written (here its path is a directory) reports the failed write.
@@ -139,6 +151,7 @@ TEST(ProfileStoreWriteTest, WhereTheFileCannotBeTheWriteSaysWhy) {
     ASSERT_TRUE(writeFile(dir.filePath("plain"), "x"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.conf")));
     ASSERT_EQ(mkfifo(dir.filePath("fifo.conf").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("loop.conf"), dir.filePath("loop.conf")));
     struct Case {
         const char* path;
         std::string readProblem;
@@ -148,6 +161,8 @@ TEST(ProfileStoreWriteTest, WhereTheFileCannotBeTheWriteSaysWhy) {
         {"folder.conf", "it is a folder, not a file", "it is a folder, not a file"},
         {"fifo.conf", "it is not a regular file", "it is not a regular file"},
         {"plain/store.conf", "", "its folder cannot be made"},
+        {"loop.conf", "it is a link that leads back to itself",
+         "it is a link that leads back to itself"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -164,33 +179,27 @@ TEST(ProfileStoreWriteTest, WhereTheFileCannotBeTheWriteSaysWhy) {
     EXPECT_FALSE(QFileInfo(dir.filePath("fifo.conf")).isFile());
 }
 
-// Nothing the user wrote by hand is lost: a file that does not parse gives the defaults and says
-// where; before it is written over, its text is kept beside it, once.
-TEST(ProfileStoreWriteTest, AFileThatDoesNotParseIsCopiedAsideBeforeItIsWrittenOver) {
+// Each write reads the file again, whatever its size and time say: here it was replaced by
+// one of the same size and modification time.
+TEST(ProfileStoreWriteTest, AWriteReadsTheFileAgainEvenAtTheSameSizeAndTime) {
     QTemporaryDir dir;
     const QString path = dir.filePath("kolvane.conf");
-    const QByteArray original = "Note=\"see manual\n[Ports]\nCOM1=/dev/ttyACM0\n";
-    ASSERT_TRUE(writeFile(path, original));
+    ASSERT_TRUE(writeFile(path, "[Ports]\nCOM2=/dev/ttyACM1\n"));
     CQtProfileStore store(path);
-    EXPECT_NE(store.ReadProblem().find("line 1 "), std::string::npos) << store.ReadProblem();
-    EXPECT_EQ(store.GetProfileString("Ports", "COM1", "none"), "none");
+    ASSERT_TRUE(store.WriteProfileInt("Kolvane", "Port", 2));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QByteArray text = readFile(path).toUtf8();
+    QByteArray same = text;
+    same.replace("ttyACM1", "ttyACM7");
+    ASSERT_TRUE(writeFile(path, same));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
 
-    const SProfileInt values[] = {{"Port", 5}, {"SentChar", 66}};
-    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values)) << store.WriteError();
-    EXPECT_EQ(readFile(path + ".broken"), original);
-    EXPECT_EQ(readFile(path), "[Ports]\nCOM1=/dev/ttyACM0\n\n[Kolvane]\nPort=5\nSentChar=66\n");
-    EXPECT_EQ(store.GetProfileString("Ports", "COM1", "none"), "/dev/ttyACM0");
-
-    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "the file parses now";
-
-    // Broken again, with a copy already there: the next copy is dated, the first one stays.
-    ASSERT_TRUE(writeFile(path, "[Kolvane\n"));
-    ASSERT_TRUE(store.WriteProfileInts("Kolvane", values));
-    EXPECT_EQ(readFile(path + ".broken"), original);
-    const QStringList copies = QDir(dir.path()).entryList({"kolvane.conf.broken-*"}, QDir::Files);
-    ASSERT_EQ(copies.size(), 1);
-    EXPECT_EQ(readFile(dir.filePath(copies.front())), "[Kolvane\n");
+    ASSERT_TRUE(store.WriteProfileInt("Kolvane", "SentChar", 66));
+    EXPECT_EQ(store.GetProfileString("Ports", "COM2", ""), "/dev/ttyACM7");
+    EXPECT_TRUE(readFile(path).contains("COM2=/dev/ttyACM7"));
 }
 
 // The file is read once for the run, and each write starts from the file as it is then, so
@@ -218,7 +227,7 @@ TEST(ProfileStoreWriteTest, AWriteKeepsEveryOtherByte) {
     for (int n = 0; notes.size() < 9 * 1024 * 1024 + 7; ++n) {
         notes += "note" + QByteArray::number(n) + "=" + QByteArray(1000, 'x') + "\n";
     }
-    const QByteArray tail = "[Ports]\nCOM1=/dev/ttyACM0";
+    const QByteArray tail = "[Ports]\nCOM1=/dev/ttyACM0 ; no break after it";
     struct Case {
         const char* name;
         QByteArray before;
@@ -227,7 +236,7 @@ TEST(ProfileStoreWriteTest, AWriteKeepsEveryOtherByte) {
     const Case cases[] = {
         {"empty", "", "[Kolvane]\nPort=5\nSentChar=66\n"},
         {"large", "[Kolvane]\nPort=3\n" + notes + tail,
-         "[Kolvane]\nPort=5\nSentChar=66\n" + notes + tail + "\n"},
+         "[Kolvane]\nPort=5\nSentChar=66\n" + notes + tail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,17 +253,117 @@ TEST(ProfileStoreWriteTest, AWriteKeepsEveryOtherByte) {
     }
 }
 
-// A settings file that is a link stays a link: the file it names is the one written.
+// A settings file that is a link stays a link: the file it names is the one written, also when
+// it is not there yet; a link into a folder that is not there is refused, saying where it leads.
 TEST(ProfileStoreWriteTest, ALinkIsFollowed) {
     QTemporaryDir dir;
-    const QString target = dir.filePath("real.conf");
-    const QString link = dir.filePath("kolvane.conf");
-    ASSERT_TRUE(writeFile(target, "[Kolvane]\nPort=3\n"));
-    ASSERT_TRUE(QFile::link(target, link));
-    CQtProfileStore store(link);
-    ASSERT_TRUE(store.WriteProfileInt("Kolvane", "Port", 6));
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readFile(target), "[Kolvane]\nPort=6\n");
+    ASSERT_TRUE(writeFile(dir.filePath("real.conf"), "[Kolvane]\nPort=3\n"));
+    struct Case {
+        const char* target;
+        bool bWritten;
+        QString text;
+    };
+    const Case cases[] = {
+        {"real.conf", true, "[Kolvane]\nPort=6\n"},
+        {"missing.conf", true, "[Kolvane]\nPort=6\n"},
+        {"no-folder/missing.conf", false, ""},
+    };
+    int nLink = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString link = dir.filePath(QString("link%1.conf").arg(++nLink));
+        ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath(c.target)).constData(),
+                            QFile::encodeName(link).constData()),
+                  0);
+        CQtProfileStore store(link);
+        EXPECT_EQ(store.ReadProblem(), c.bWritten ? ""
+                                                  : "it is a link to " +
+                                                        dir.filePath(c.target).toStdString() +
+                                                        ", whose folder is missing");
+        EXPECT_EQ(store.WriteProfileInt("Kolvane", "Port", 6), c.bWritten) << store.WriteError();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(readFile(dir.filePath(c.target)), c.text);
+    }
+}
+
+// Rewritten, the file keeps what it had: its mode (read-only, setgid) and, written by root, its
+// owner. Anyone else is refused a read-only file with the system's reason.
+TEST(ProfileStoreWriteTest, ARewriteKeepsModeAndOwner) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_TRUE(writeFile(path, "[Kolvane]\nPort=3\n"));
+    const bool bRoot = ::geteuid() == 0;
+    // Someone else's file, as an administrator may find it.
+    constexpr uid_t kOther = 4321;
+    if (bRoot) {
+        ASSERT_EQ(::chown(name.constData(), kOther, kOther), 0);
+    }
+    ASSERT_EQ(::chmod(name.constData(), 02444), 0);
+    CQtProfileStore store(path);
+    EXPECT_EQ(store.WriteProfileInt("Kolvane", "Port", 6), bRoot);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 02444u);
+    if (!bRoot) {
+        EXPECT_EQ(store.WriteError(), "Permission denied");
+        GTEST_SKIP() << "only root can write a file of another owner";
+    }
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_gid, kOther);
+    EXPECT_EQ(readFile(path), "[Kolvane]\nPort=6\n");
+}
+
+// A write that the system refuses part-way (here a limit on the file's size, as a full disk)
+// says the system's reason and leaves the file as it was.
+TEST(ProfileStoreWriteTest, AWriteCutShortSaysTheSystemsReason) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    ASSERT_TRUE(writeFile(path, "[Kolvane]\nPort=3\n"));
+    CQtProfileStore store(path);
+    ASSERT_EQ(store.GetProfileInt("Kolvane", "Port", 1), 3);
+    // More than the limit allows, and more than Qt buffers before it writes.
+    const std::string longValue(64 * 1024, 'x');
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limited = old;
+    limited.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool bWritten = store.WriteProfileString("Notes", "long", longValue);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(store.WriteError(), "File too large");
+    EXPECT_EQ(readFile(path), "[Kolvane]\nPort=3\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Kolvane and QSettings writing the same file at once exclude each other through QSettings'
+// own lock file: every write of both lands.
+TEST(ProfileStoreWriteTest, KolvaneAndQSettingsWritingAtOnceLoseNothing) {
+    constexpr int kWrites = 300;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    QProcess other;
+    other.start(QStringLiteral(KOLVANE_QSETTINGS_WRITER), {path, QString::number(kWrites)});
+    ASSERT_TRUE(other.waitForReadyRead(30000)) << "the QSettings writer did not start";
+    CQtProfileStore store(path);
+    int nFailed = 0;
+    for (int n = 1; n <= kWrites; ++n) {
+        nFailed += store.WriteProfileInt("Kolvane", "k" + std::to_string(n), n) ? 0 : 1;
+    }
+    ASSERT_TRUE(other.waitForFinished(120000));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(nFailed, 0) << store.WriteError();
+
+    QSettings settings(path, QSettings::IniFormat);
+    int nLost = 0;
+    for (int n = 1; n <= kWrites; ++n) {
+        nLost += settings.value(QString("Kolvane/k%1").arg(n)).toInt() == n ? 0 : 1;
+        nLost += settings.value(QString("Other/q%1").arg(n)).toInt() == n ? 0 : 1;
+    }
+    EXPECT_EQ(nLost, 0);
 }
 
 }  // namespace

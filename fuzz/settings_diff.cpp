@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+#include "fuzz/settings_diff.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <array>
+#include <map>
+#include <vector>
+
+#include "settings/ini_text.h"
+
+namespace {
+
+using QValues = std::map<QString, QVariant>;
+
+// A file name of its own for every text: QSettings keeps what it read of a file by its name.
+QString freshFile(const QByteArray& bytes) {
+    static QTemporaryDir dir;
+    static long nFile = 0;
+    const QString path = dir.filePath(QString::number(++nFile) + ".conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(bytes);
+    return path;
+}
+
+// Every value QSettings has, once it has read the whole file.
+QValues readWithQSettings(std::string_view text) {
+    const QString path = freshFile(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    QValues values;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys()) values[key] = settings.value(key);
+    }
+    QFile::remove(path);
+    return values;
+}
+
+// Control characters shown as escapes, so that a report can be read.
+std::string shown(const QString& text) {
+    std::string out;
+    for (const char c : text.toStdString()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += std::string("\\x") + kHex[u >> 4] + kHex[u & 0xF];
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+QString describe(const QVariant& value) {
+    return QStringLiteral("%1 \"%2\"")
+        .arg(value.typeName(), QString::fromStdString(shown(value.toString())));
+}
+
+bool isText(const QVariant& value) {
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray;
+}
+
+// What the panel takes from a value, as a string and as a number, both ways read.
+std::string compareValue(const QString& key, const QVariant* pQt, const ini::SValue* pOwn) {
+    if (pOwn && (pOwn->eKind == ini::EValue::kNotText || pOwn->eKind == ini::EValue::kOther)) {
+        return {};  // QSettings' lossy decoding, or one of its types the panel has no use for
+    }
+    const QVariant qt = pQt ? *pQt : QVariant();
+    std::string ownText;
+    const bool bOwnText = pOwn && ini::AsString(*pOwn, &ownText);
+    int nOwn = 0;
+    const bool bOwnInt = pOwn && ini::AsInt(*pOwn, &nOwn);
+    // QString's reading, within int: QVariant::toInt would wrap a larger number.
+    bool bQtInt = false;
+    const int nQt = isText(qt) ? qt.toString().toInt(&bQtInt) : 0;
+    if (bOwnText != isText(qt) || (bOwnText && QString::fromStdString(ownText) != qt.toString()) ||
+        bOwnInt != bQtInt || (bOwnInt && nOwn != nQt)) {
+        return shown(key) + ": QSettings reads " + describe(qt).toStdString() + ", Kolvane reads " +
+               (bOwnText ? "\"" + shown(QString::fromStdString(ownText)) + "\"" : "nothing") +
+               (bOwnInt ? " (" + std::to_string(nOwn) + ")" : "");
+    }
+    return {};
+}
+
+// Keys as value() finds them: no empty part, and characters that are text.
+bool isPlainKey(const QString& key) {
+    return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') &&
+           !key.contains(QStringLiteral("//")) && !key.contains(QChar::ReplacementCharacter);
+}
+
+std::string compareAll(const QValues& qt, const ini::Values& own) {
+    for (const auto& [key, value] : qt) {
+        if (!isPlainKey(key)) continue;
+        const auto it = own.find(key.toStdString());
+        const std::string diff = compareValue(key, &value, it == own.end() ? nullptr : &it->second);
+        if (!diff.empty()) return diff;
+    }
+    for (const auto& [key, value] : own) {
+        const QString qtKey = QString::fromStdString(key);
+        if (!isPlainKey(qtKey) || qt.count(qtKey) != 0) continue;
+        if (const std::string diff = compareValue(qtKey, nullptr, &value); !diff.empty()) {
+            return diff;
+        }
+    }
+    return {};
+}
+
+struct SWrite {
+    const char* section;
+    std::vector<std::pair<std::string, std::string>> values;
+};
+
+// What an OK writes, and strings that QSettings would take for its own forms if written bare.
+const std::array<SWrite, 2> kWrites = {{
+    {"Kolvane", {{"Port", "5"}, {"SentChar", "66"}}},
+    {"Ports", {{"COM2", "/dev/a,b ; x"}, {"COM3", "@ByteArray(x)"}, {"COM4", "@@two \"q\"\\"}}},
+}};
+
+}  // namespace
+
+std::string CompareWithQSettings(std::string_view text) {
+    const QValues before = readWithQSettings(text);
+    if (std::string diff = compareAll(before, ini::Read(text)); !diff.empty()) {
+        return "reading: " + diff;
+    }
+
+    std::string written(text);
+    std::map<QString, QString> expected;
+    for (const SWrite& write : kWrites) {
+        std::vector<ini::Entry> entries;
+        for (const auto& [entry, value] : write.values) {
+            std::string quoted;
+            if (!ini::QuoteValue(value, &quoted)) return "no text for " + value;
+            entries.emplace_back(entry, quoted);
+            expected[QString(write.section) + "/" + QString::fromStdString(entry)] =
+                QString::fromStdString(value);
+        }
+        written = ini::SetEntries(written, write.section, entries);
+    }
+    const QValues after = readWithQSettings(written);
+    for (const auto& [key, value] : expected) {
+        const auto it = after.find(key);
+        if (it == after.end() || it->second.typeId() != QMetaType::QString ||
+            it->second.toString() != value) {
+            return "after writing: " + shown(key) + " reads " +
+                   (it == after.end() ? "nothing" : describe(it->second).toStdString());
+        }
+    }
+    // value() finds a key with an empty part under another name: such keys are left out.
+    for (const auto& [key, value] : before) {
+        if (expected.count(key) != 0 || !isPlainKey(key)) continue;
+        const auto it = after.find(key);
+        if (it == after.end() || it->second != value) {
+            return "after writing: " + shown(key) + " was " + describe(value).toStdString() +
+                   ", is " + (it == after.end() ? "gone" : describe(it->second).toStdString());
+        }
+    }
+    for (const auto& [key, value] : after) {
+        if (isPlainKey(key) && expected.count(key) == 0 && before.count(key) == 0) {
+            return "after writing: " + shown(key) + " is new";
+        }
+    }
+    if (std::string diff = compareAll(after, ini::Read(written)); !diff.empty()) {
+        return "reading after writing: " + diff;
+    }
+    return {};
+}
