@@ -67,8 +67,10 @@ bool isAsciiBlank(char16_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// As QString::toUShort(&ok, 16): blanks around, "+", "0x", hex digits within 16 bits.
+// As QString::toUShort(&ok, 16): blanks around, "+", "0x", hex digits within 16 bits, and
+// nothing read after a NUL.
 bool parseHex16(std::u16string_view text, char16_t* pValue) {
+    text = text.substr(0, text.find(u'\0'));
     while (!text.empty() && isAsciiBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isAsciiBlank(text.back())) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
