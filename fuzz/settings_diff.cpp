@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -39,24 +40,28 @@ QValues readWithQSettings(std::string_view text) {
     return values;
 }
 
-// Control characters shown as escapes, so that a report can be read.
+// UTF-8 as it is: QString::fromUtf8 would drop a byte order mark at the start.
+QString toQString(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// Control characters and all but ASCII shown as escapes, so that a report can be read.
 std::string shown(const QString& text) {
     std::string out;
-    for (const char c : text.toStdString()) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += std::string("\\x") + kHex[u >> 4] + kHex[u & 0xF];
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7F) {
+            out += QStringLiteral("\\u%1").arg(u, 4, 16, QChar('0')).toStdString();
         } else {
-            out.push_back(c);
+            out.push_back(static_cast<char>(u));
         }
     }
     return out;
 }
 
 QString describe(const QVariant& value) {
-    return QStringLiteral("%1 \"%2\"")
-        .arg(value.typeName(), QString::fromStdString(shown(value.toString())));
+    return QStringLiteral("%1 \"%2\"").arg(value.typeName(), toQString(shown(value.toString())));
 }
 
 bool isText(const QVariant& value) {
@@ -76,10 +81,10 @@ std::string compareValue(const QString& key, const QVariant* pQt, const ini::SVa
     // QString's reading, within int: QVariant::toInt would wrap a larger number.
     bool bQtInt = false;
     const int nQt = isText(qt) ? qt.toString().toInt(&bQtInt) : 0;
-    if (bOwnText != isText(qt) || (bOwnText && QString::fromStdString(ownText) != qt.toString()) ||
+    if (bOwnText != isText(qt) || (bOwnText && toQString(ownText) != qt.toString()) ||
         bOwnInt != bQtInt || (bOwnInt && nOwn != nQt)) {
         return shown(key) + ": QSettings reads " + describe(qt).toStdString() + ", Kolvane reads " +
-               (bOwnText ? "\"" + shown(QString::fromStdString(ownText)) + "\"" : "nothing") +
+               (bOwnText ? "\"" + shown(toQString(ownText)) + "\"" : "nothing") +
                (bOwnInt ? " (" + std::to_string(nOwn) + ")" : "");
     }
     return {};
@@ -99,7 +104,7 @@ std::string compareAll(const QValues& qt, const ini::Values& own) {
         if (!diff.empty()) return diff;
     }
     for (const auto& [key, value] : own) {
-        const QString qtKey = QString::fromStdString(key);
+        const QString qtKey = toQString(key);
         if (!isPlainKey(qtKey) || qt.count(qtKey) != 0) continue;
         if (const std::string diff = compareValue(qtKey, nullptr, &value); !diff.empty()) {
             return diff;
@@ -135,8 +140,7 @@ std::string CompareWithQSettings(std::string_view text) {
             std::string quoted;
             if (!ini::QuoteValue(value, &quoted)) return "no text for " + value;
             entries.emplace_back(entry, quoted);
-            expected[QString(write.section) + "/" + QString::fromStdString(entry)] =
-                QString::fromStdString(value);
+            expected[QString(write.section) + "/" + toQString(entry)] = toQString(value);
         }
         written = ini::SetEntries(written, write.section, entries);
     }

@@ -83,14 +83,20 @@ bool parseInt(std::string_view text, int* pValue) {
 }  // namespace
 
 Values Read(std::string_view text, std::span<const std::string> keep) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    // QSettings looks for headers after a byte order mark, but reads the keys before the first
+    // header from the start of the file: the mark, and the blanks after it, belong to the first
+    // key (where its decoding drops the mark again).
+    const std::size_t nMark = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    bool bFirstLine = true;
     std::vector<SFound> found;
     std::u16string section;
     bool bSectionText = true;
     bool bSectionKept = true;  // a section's own name says whether its keys are kept
-    std::size_t nPos = 0;
+    std::size_t nPos = nMark;
     SLine line;
     while (NextLine(text, nPos, line)) {
+        const bool bFirst = bFirstLine;
+        bFirstLine = false;
         const std::string_view lineText = text.substr(line.nStart, line.nEnd - line.nStart);
         if (lineText.front() == '[') {
             section = sectionPrefix(HeaderName(lineText), &bSectionText);
@@ -101,8 +107,13 @@ Values Read(std::string_view text, std::span<const std::string> keep) {
         }
         if (line.nEquals == kNone || !bSectionText || !bSectionKept) continue;
         std::u16string key = section;
+        std::size_t nKeyStart = line.nStart;
+        if (bFirst && nMark != 0 &&
+            text.substr(nMark, line.nStart - nMark).find_first_not_of(" \t") == kNone) {
+            nKeyStart = 0;
+        }
         const std::string_view rawKey =
-            TrimBlanks(text.substr(line.nStart, line.nEquals - line.nStart));
+            TrimBlanks(text.substr(nKeyStart, line.nEquals - nKeyStart));
         std::string keyText;
         if (!UnescapeKey(rawKey, &key) || !Utf16ToUtf8(key, &keyText)) continue;
         if (!isKept(keep, keyText)) continue;
