@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include "ctl/ctl_runner.h"
 #include "ctl/device_commands.h"
 #include "ctl/json_text.h"
+#include "ctl/local_link.h"
+#include "ctl/remote_runner.h"
 #include "ctl/serve.h"
 #include "devices/device_list.h"
 #include "framework/app_name.h"
@@ -29,6 +32,7 @@
 #include "link/system_devices.h"
 #include "port/port_names.h"
 #include "qt/qt_profile_store.h"
+#include "remote/scpi_server.h"
 
 namespace {
 
@@ -205,6 +209,28 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     const SChosenPort chosen = chosenPort(options, portSource, store);
     const std::string device = chosen.strDevice;
 
+    CCtlRunner::SEnvironment env{
+        &nowMs,
+        [](int nMs) { CStopSignals::SleepMs(nMs); },
+        &stopAsked,
+        [](std::string_view text) { g_output.Out(text); },
+        [](std::string_view text) { g_output.Err(text); },
+        nullptr,
+        [&store] {
+            return store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
+                                       settings::kDefaultSerialChar);
+        },
+    };
+    if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
+    // A panel that holds the port runs the commands itself, on its local socket.
+    if (options.commands[0].eKind != ECtlCommand::kServe) {
+        const QString socketPath = LocalSocketPath(QString::fromStdString(device));
+        CLocalLink link;
+        if (!socketPath.isEmpty() && QFile::exists(socketPath) && link.Connect(socketPath)) {
+            return CRemoteRunner(link, options, std::move(env)).Run();
+        }
+    }
+
     // Leaving through here, rather than dying of a signal, closes the port and so its lock.
     CSerialPort serial([](std::string_view text, std::string_view) {
         g_output.Err("kolvane-ctl: " + std::string(text) + "\n");
@@ -225,19 +251,6 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     CByteTrace trace([](std::string_view line) { CConsoleOutput::Err(std::string(line) + "\n"); },
                      &nowMs);
     CTracedPort traced(serial, trace);
-    CCtlRunner::SEnvironment env{
-        &nowMs,
-        [](int nMs) { CStopSignals::SleepMs(nMs); },
-        &stopAsked,
-        [](std::string_view text) { g_output.Out(text); },
-        [](std::string_view text) { g_output.Err(text); },
-        nullptr,
-        [&store] {
-            return store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
-                                       settings::kDefaultSerialChar);
-        },
-    };
-    if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
     if (options.commands[0].eKind == ECtlCommand::kServe) {
         return RunServe(port, {options.commands[0].strListen, device, KOLVANE_VERSION,

@@ -66,6 +66,11 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         env.err("kolvane-ctl: " + error.toStdString() + "\n");
         return kExitPort;
     }
+    // kolvane-ctl beside this server runs its commands through it, as beside the panel.
+    const QString socketPath = LocalSocketPath(QString::fromStdString(device));
+    if (!socketPath.isEmpty() && !server.ListenLocal(socketPath, error)) {
+        env.err("kolvane-ctl: " + error.toStdString() + "\n");
+    }
     const QString warning = ExposureWarning(address.host);
     if (!warning.isEmpty()) env.err("kolvane-ctl: " + warning.toStdString() + "\n");
     env.out("kolvane-ctl: serving SCPI on " + server.TcpAddress().toStdString() + " for " + device +

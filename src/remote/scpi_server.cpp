@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTcpServer>
@@ -139,7 +140,9 @@ void CScpiServer::OnClosed(CScpiClient* client) {
 QString LocalSocketPath(const QString& device) {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty()) return {};
-    QString name = device;
+    // A link to the device names the same socket as the device itself.
+    const QString canonical = QFileInfo(device).canonicalFilePath();
+    QString name = canonical.isEmpty() ? device : canonical;
     if (name.startsWith(QStringLiteral("/dev/"))) name = name.mid(5);
     for (QChar& c : name) {
         if (!c.isLetterOrNumber() && c != '-' && c != '_' && c != '.') c = '_';

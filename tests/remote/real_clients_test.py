@@ -92,9 +92,9 @@ def test_pyvisa(resources, port, emulator):
     check(gen.query("SYST:ERR?").startswith("-113,"), "a line with a fault is refused whole")
     check(gen.query("*OPC?") == "1", "*OPC? answers 1")
     check(len(emulator.commands()) == before, "nothing of them reached the emulator")
-    gen.write("FUNC SIN;FREQ 2kHz")
-    check(gen.query("FREQ?") == "1999.93", "a query after a setting answers the new value")
-    check(emulator.last(r"tuning word (\d+)") == "15099", "the emulator holds the word for 2 kHz")
+    gen.write("FUNC SIN;FREQ 3kHz")
+    check(gen.query("FREQ?") == "2999.97", "a query after a setting answers the new value")
+    check(emulator.last(r"tuning word (\d+)") == "22649", "the emulator holds the word for 3 kHz")
     gen.close()
 
 
@@ -134,6 +134,26 @@ def test_pymeasure(port, emulator):
     gen.adapter.connection.close()
 
 
+def test_ctl_beside_server(ctl, port, emulator, env):
+    """kolvane-ctl while the server holds the port: through its local socket, as beside a panel."""
+    run = subprocess.run([ctl, "--port", emulator.path, "freq", "2k"], capture_output=True,
+                         text=True, env=env, timeout=WAIT_SECONDS)
+    check(run.returncode == 0, "kolvane-ctl freq 2k beside the server: exit 0 (%r)" % run.stderr)
+    check(run.stdout == "frequency: 1999.93 Hz\n", "it prints what it prints on the port")
+    check(emulator.last(r"tuning word (\d+)") == "15099", "the word for 2 kHz reached the emulator")
+    gen = visa_session(pyvisa.ResourceManager("@py"), port)
+    check(gen.query("FREQ?") == "1999.93", "the server shows 1999.93")
+    gen.close()
+    run = subprocess.run([ctl, "--port", emulator.path, "--json", "amp", "1", "status"],
+                         capture_output=True, text=True, env=env, timeout=WAIT_SECONDS)
+    check(run.returncode == 0 and '"amplitude": 1.00' in run.stdout and
+          run.stdout.startswith('{"wave": "Sinus", "frequency": 1999.93'),
+          "JSON through the server as on the port: %r" % run.stdout)
+    run = subprocess.run([ctl, "--port", emulator.path, "freq", "200k"], capture_output=True,
+                         text=True, env=env, timeout=WAIT_SECONDS)
+    check(run.returncode == 2, "a value out of range is refused before anything goes out")
+
+
 def main():
     ctl, sim = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as work:
@@ -146,6 +166,7 @@ def main():
             resources = pyvisa.ResourceManager("@py")
             test_pyvisa(resources, port, emulator)
             test_random_bytes(port, emulator)
+            test_ctl_beside_server(ctl, port, emulator, env)
             test_pymeasure(port, emulator)
         finally:
             server.send_signal(signal.SIGTERM)

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ctl/ctl_runner.h"
+
+// The lines of a SCPI connection: one command line out, one reply line in.
+class IScpiLink {
+public:
+    virtual ~IScpiLink() = default;
+    virtual bool Send(std::string_view line) = 0;
+    // The next reply, without its '\n'; false when none comes within nTimeoutMs.
+    virtual bool Receive(std::string& line, int nTimeoutMs) = 0;
+};
+
+// The commands of one command line run through a panel (or kolvane-ctl serve) that holds the
+// port, as SCPI on its local socket: the same commands, the same output and JSON, the same exit
+// statuses as on the port itself.
+class CRemoteRunner {
+public:
+    CRemoteRunner(IScpiLink& link, const SCtlOptions& options, CCtlRunner::SEnvironment env);
+    int Run();
+
+private:
+    int RunCommand(const SCtlCommand& command);
+    int Set(const std::string& line);
+    int ReadState();
+    int Sweep(const SSweep& sweep);
+    int ReadBack();
+    int Failed(int code, const std::string& text);
+    void Print(const std::string& text);
+
+    IScpiLink& m_link;
+    const SCtlOptions& m_options;
+    CCtlRunner::SEnvironment m_env;
+    SGeneratorState m_state;
+    std::string m_strCommand;
+};
