@@ -10,10 +10,8 @@
 
 #include "ctl/ctl_runner.h"
 #include "port/port.h"
-#include "remote/generator_executor.h"
 #include "remote/listen_address.h"
-#include "remote/scpi_server.h"
-#include "remote/session_control.h"
+#include "remote/scpi_service.h"
 #include "session/generator_session.h"
 
 namespace {
@@ -21,9 +19,6 @@ namespace {
 // While an answer is awaited a read waits this long for its first byte, so the acknowledgement
 // is taken as it comes; the server's clients wait no longer than that meanwhile, in ms.
 constexpr int kReplyWaitMs = 2;
-// The longest sleep while a sweep runs, for its steps, in ms.
-constexpr double kSweepStepMs = 20.0;
-
 // The port as the server's loop reads it: a read never waits, so that the session's tick does
 // not hold the clients up; the waits for answers are the loop's own (Service).
 class CUnwaitingPort : public IPort {
@@ -59,9 +54,9 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
     session.SetRecordPolicy(ERecordPolicy::kSkipStrayBytes);
     session.SetSerialChar(env.nSerialChar);
     session.OpenPort(0);
-    CSessionControl control(session);
-    CGeneratorExecutor executor(control);
-    CScpiServer server(executor, {"Kolvane", "kolvane-ctl", "0", env.strVersion});
+    CScpiService service(session, {"Kolvane", "kolvane-ctl", "0", env.strVersion});
+    CScpiServer& server = service.Server();
+    CSessionControl& control = service.Control();
     if (!server.ListenTcp(address.host, address.nPort, error)) {
         env.err("kolvane-ctl: " + error.toStdString() + "\n");
         return kExitPort;
@@ -94,10 +89,8 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         }
         if (control.IsBusy()) session.Service(kReplyWaitMs);
         nowMs = env.nowMs();
-        executor.Tick(nowMs);
         const double untilTick =
-            std::clamp(nextTickMs - nowMs, 0.0,
-                       executor.IsSweeping() ? kSweepStepMs : double{CGeneratorSession::kTickMs});
+            std::clamp(nextTickMs - nowMs, 0.0, double{CGeneratorSession::kTickMs});
         step.start(control.IsBusy() ? 0 : static_cast<int>(untilTick));
     };
     QObject::connect(&step, &QTimer::timeout, run);

@@ -116,13 +116,13 @@ void CGeneratorExecutor::Apply(const SScpiSetting& setting, Done done) {
             break;
         case S::kSweep:
             if (setting.nIndex == 0) {
-                m_bSweeping = false;
+                SetSweeping(false);
             } else if (!m_bSweeping) {
                 StartSweep();
             }
             break;
         case S::kReset:
-            m_bSweeping = false;
+            SetSweeping(false);
             m_sweep = kDefaultSweep;
             break;
     }
@@ -165,9 +165,15 @@ void CGeneratorExecutor::ApplyOutput(bool bOn, Done done) {
 }
 
 void CGeneratorExecutor::StartSweep() {
-    m_bSweeping = true;
     m_nPoint = 0;
     m_dPassStartMs = -1.0;
+    SetSweeping(true);
+}
+
+void CGeneratorExecutor::SetSweeping(bool bSweeping) {
+    if (m_bSweeping == bSweeping) return;
+    m_bSweeping = bSweeping;
+    if (m_sweepWatch) m_sweepWatch(bSweeping);
 }
 
 std::vector<double> CGeneratorExecutor::SweepPoints() const {

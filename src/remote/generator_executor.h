@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,11 +26,16 @@ public:
     // Steps a running sweep; called often (every few ms to one poll tick) with a steady clock.
     void Tick(double nowMs);
     bool IsSweeping() const { return m_bSweeping; }
+    // Told when a sweep starts and when it ends, so that the owner ticks only while one runs.
+    void SetSweepWatch(std::function<void(bool bRunning)> watch) {
+        m_sweepWatch = std::move(watch);
+    }
 
 private:
     void ApplyOutput(bool bOn, Done done);
     void ApplyAmplitude(double volts, Done done);
     void StartSweep();
+    void SetSweeping(bool bSweeping);
     std::vector<double> SweepPoints() const;
 
     IGeneratorControl& m_control;
@@ -42,5 +48,6 @@ private:
     std::size_t m_nPoint = 0;
     double m_dPassStartMs = -1.0;  // -1: the next step starts a pass
     // Completions that come after this executor is gone find it expired.
+    std::function<void(bool)> m_sweepWatch;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -154,6 +154,28 @@ def test_ctl_beside_server(ctl, port, emulator, env):
     check(run.returncode == 2, "a value out of range is refused before anything goes out")
 
 
+def test_sweep(resources, port, emulator):
+    """A sweep stepped from the host, pass after pass, until it is switched off."""
+    gen = visa_session(resources, port)
+    before = len(emulator.commands())
+    gen.write("FUNC SIN;:FREQ:STAR 100;STOP 200;:SWE:TIME 0.2;STAT ON")
+    check(gen.query("SWE:STAT?;FREQ:MODE?") == "1;SWE", "the sweep runs")
+    check(gen.query("FREQ 1000;SYST:ERR?").startswith("-221,"), "FREQ while it runs is -221")
+    words = []
+    deadline = time.monotonic() + WAIT_SECONDS
+    while len(words) < 7 and time.monotonic() < deadline:
+        words = [re.search(r"tuning word (\d+)", line).group(1)
+                 for line in emulator.commands()[before:] if "tuning word" in line]
+        time.sleep(0.05)
+    check(words[1:7] == ["754", "1132", "1509"] * 2, "two passes of 100, 150, 200 Hz: %r" % words)
+    gen.write("SWE:STAT OFF")
+    check(gen.query("*OPC?;SWE:STAT?") == "1;0", "switched off")
+    settled = len(emulator.commands())
+    time.sleep(0.5)
+    check(len(emulator.commands()) == settled, "no step after it is off")
+    gen.close()
+
+
 def main():
     ctl, sim = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as work:
@@ -167,6 +189,7 @@ def main():
             test_pyvisa(resources, port, emulator)
             test_random_bytes(port, emulator)
             test_ctl_beside_server(ctl, port, emulator, env)
+            test_sweep(resources, port, emulator)
             test_pymeasure(port, emulator)
         finally:
             server.send_signal(signal.SIGTERM)
