@@ -22,6 +22,9 @@ namespace {
 constexpr int kMaxTimeoutMs = 3600000;
 constexpr int kMaxSweepSteps = 1000000;
 constexpr int kMaxDwellMs = 3600000;
+// watch asks for the state this often by default, and at most once a poll period.
+constexpr int kDefaultWatchIntervalMs = 1000, kMinWatchIntervalMs = 100,
+              kMaxWatchIntervalMs = 3600000;
 // A step count that comes out a hair above a whole number by rounding is that whole number.
 constexpr double kStepCountSlack = 1e-9;
 // The longest argument a message quotes whole.
@@ -300,6 +303,15 @@ bool parseServe(CArgs& args, SCtlCommand& command, std::string& error) {
     return args.Take("listen address", command.strListen, error);
 }
 
+// watch [--interval MS]: how often the generator is asked for its state.
+bool parseWatch(CArgs& args, SCtlCommand& command, std::string& error) {
+    command.nValue = kDefaultWatchIntervalMs;
+    if (args.AtEnd() || args.Peek() != kIntervalWord) return true;
+    args.TakeAny();
+    return takeInt(args, kIntervalWord, "milliseconds", kMinWatchIntervalMs, kMaxWatchIntervalMs,
+                   command.nValue, error);
+}
+
 using ParseArgs = bool (*)(CArgs& args, SCtlCommand& command, std::string& error);
 
 ParseArgs parserOf(ECtlCommand eKind) {
@@ -320,6 +332,8 @@ ParseArgs parserOf(ECtlCommand eKind) {
             return &parseSweep;
         case ECtlCommand::kServe:
             return &parseServe;
+        case ECtlCommand::kWatch:
+            return &parseWatch;
         case ECtlCommand::kStatus:
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
@@ -463,11 +477,11 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
     }
     const auto standsAlone = [](const SCtlCommand& c) {
         return c.eKind == ECtlCommand::kPorts || c.eKind == ECtlCommand::kFind ||
-               c.eKind == ECtlCommand::kServe;
+               c.eKind == ECtlCommand::kServe || c.eKind == ECtlCommand::kWatch;
     };
     if (options.commands.size() > 1 &&
         std::any_of(options.commands.begin(), options.commands.end(), standsAlone)) {
-        error = "ports, find and serve stand alone, without other commands";
+        error = "ports, find, serve and watch stand alone, without other commands";
         return false;
     }
     return true;
@@ -532,6 +546,7 @@ std::string CommandText(const SCtlCommand& command, char decimalPoint) {
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
         case ECtlCommand::kServe:
+        case ECtlCommand::kWatch:
             break;
     }
     return name;
@@ -588,6 +603,9 @@ Commands:
   serve [--listen [HOST:]PORT]
                          serve SCPI on TCP (127.0.0.1:5025) until stopped: PyVISA,
                          PyMeasure and other lab tools drive the generator
+  watch [--interval MS]  print each change of the generator's state, front panel keys
+                         included, one line (with --json one object) a change, until
+                         Ctrl-C; asks for the state every MS (1000)
 
 Options:
   -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;

@@ -18,6 +18,7 @@ enum class ECtlArgs {
     kSlot,    // a memory slot 1..8
     kSweep,   // START STOP, then the sweep's options
     kServe,   // --listen [HOST:]PORT or nothing
+    kWatch,   // --interval MS or nothing
 };
 
 struct SCommandWord {
@@ -26,10 +27,11 @@ struct SCommandWord {
     ECtlArgs eArgs;
 };
 // A new command is a line here and a case in the parser and the runner.
-inline constexpr std::array<SCommandWord, 12> kCommandWords{{
+inline constexpr std::array<SCommandWord, 13> kCommandWords{{
     {"ports", ECtlCommand::kPorts, ECtlArgs::kNone},
     {"find", ECtlCommand::kFind, ECtlArgs::kNone},
     {"serve", ECtlCommand::kServe, ECtlArgs::kServe},
+    {"watch", ECtlCommand::kWatch, ECtlArgs::kWatch},
     {"status", ECtlCommand::kStatus, ECtlArgs::kNone},
     {"wave", ECtlCommand::kWave, ECtlArgs::kWave},
     {"freq", ECtlCommand::kFrequency, ECtlArgs::kValue},
@@ -62,6 +64,8 @@ inline constexpr std::array<std::string_view, 4> kSweepOptionWords{"--log", "--s
 
 // After serve.
 inline constexpr std::string_view kListenWord = "--listen";
+// After watch.
+inline constexpr std::string_view kIntervalWord = "--interval";
 
 // The waveforms' names by wave index, sine beside sinus; the panel's captions are taken too.
 inline constexpr std::array<std::string_view, 9> kWaveWords{

@@ -28,12 +28,12 @@ struct SPosition {
     bool bSweepOptions = false;
     bool bStandAlone = false;  // ports or find: no other command
     bool bAnyCommand = false;
-    bool bListen = false;  // serve, before its --listen
+    std::string_view ownOption;  // serve's --listen, watch's --interval, until it is given
 };
 
 bool standsAlone(ECtlCommand eKind) {
     return eKind == ECtlCommand::kPorts || eKind == ECtlCommand::kFind ||
-           eKind == ECtlCommand::kServe;
+           eKind == ECtlCommand::kServe || eKind == ECtlCommand::kWatch;
 }
 
 bool isUnitWord(std::string_view word) {
@@ -66,6 +66,7 @@ EWants wantsOf(ECtlArgs eArgs) {
         case ECtlArgs::kSweep:
             return EWants::kValue;
         case ECtlArgs::kServe:
+        case ECtlArgs::kWatch:
         case ECtlArgs::kNone:
             break;
     }
@@ -79,6 +80,7 @@ int valuesOf(ECtlArgs eArgs) {
             return 2;
         case ECtlArgs::kNone:
         case ECtlArgs::kServe:
+        case ECtlArgs::kWatch:
             return 0;
         case ECtlArgs::kWave:
         case ECtlArgs::kValue:
@@ -102,8 +104,8 @@ void take(SPosition& at, std::string_view word) {
         return;
     }
     if (word.starts_with("--") && word.find('=') != std::string_view::npos) return;
-    if (at.bListen && word == kListenWord) {
-        at.bListen = false;
+    if (!at.ownOption.empty() && word == at.ownOption) {
+        at.ownOption = {};
         at.eWants = EWants::kValue;
         at.nValuesDue = 0;
         return;
@@ -136,7 +138,9 @@ void take(SPosition& at, std::string_view word) {
     if (command == kCommandWords.end()) return;  // a faulty word: the parser will say so
     at.bAnyCommand = true;
     at.bStandAlone = at.bStandAlone || standsAlone(command->eKind);
-    at.bListen = command->eArgs == ECtlArgs::kServe;
+    at.ownOption = command->eArgs == ECtlArgs::kServe   ? kListenWord
+                   : command->eArgs == ECtlArgs::kWatch ? kIntervalWord
+                                                        : std::string_view();
     at.bSweepOptions = false;
     at.eArgs = command->eArgs;
     at.nValuesDue = valuesOf(command->eArgs);
@@ -151,7 +155,7 @@ std::vector<std::string> nextWords(const SPosition& at) {
             if (!standsAlone(c.eKind) || !at.bAnyCommand) words.emplace_back(c.name);
         }
     }
-    if (at.bListen) words.emplace_back(kListenWord);
+    if (!at.ownOption.empty()) words.emplace_back(at.ownOption);
     if (at.bSweepOptions)
         words.insert(words.end(), kSweepOptionWords.begin(), kSweepOptionWords.end());
     for (const SOptionWord& o : kOptionWords) words.emplace_back(o.name);

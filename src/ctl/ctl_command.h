@@ -20,6 +20,7 @@ enum class ECtlCommand {
     kPorts,  // the serial devices; stands alone, opens nothing
     kFind,   // the search for the generator; stands alone
     kServe,  // the SCPI server on the port; stands alone
+    kWatch,  // each change of the generator's state until stopped; stands alone
 };
 
 struct SSweep {
@@ -33,7 +34,7 @@ struct SSweep {
 
 struct SCtlCommand {
     ECtlCommand eKind = ECtlCommand::kStatus;
-    int nValue = 0;       // wave index, level byte, filter index or memory slot 0..7
+    int nValue = 0;  // wave index, level byte, filter index, memory slot 0..7, watch interval ms
     double dValue = 0.0;  // frequency
     SSweep sweep;
     std::string strListen;  // serve --listen: "[HOST:]PORT", checked when it is listened on

@@ -84,6 +84,7 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
         case ECtlCommand::kServe:
+        case ECtlCommand::kWatch:
             break;  // main runs them itself
     }
     return kExitUsage;

@@ -22,6 +22,7 @@
 #include "ctl/local_link.h"
 #include "ctl/remote_runner.h"
 #include "ctl/serve.h"
+#include "ctl/watch.h"
 #include "devices/device_list.h"
 #include "framework/app_name.h"
 #include "generator/byte_trace.h"
@@ -222,8 +223,10 @@ int run(const SCtlOptions& options, EPortSource portSource) {
         },
     };
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
-    // A panel that holds the port runs the commands itself, on its local socket.
-    if (options.commands[0].eKind != ECtlCommand::kServe) {
+    // A panel that holds the port runs the commands itself, on its local socket. watch needs the
+    // generator's own reports, which only the port brings.
+    if (options.commands[0].eKind != ECtlCommand::kServe &&
+        options.commands[0].eKind != ECtlCommand::kWatch) {
         const QString socketPath = LocalSocketPath(QString::fromStdString(device));
         CLocalLink link;
         if (!socketPath.isEmpty() && QFile::exists(socketPath) && link.Connect(socketPath)) {
@@ -252,6 +255,11 @@ int run(const SCtlOptions& options, EPortSource portSource) {
                      &nowMs);
     CTracedPort traced(serial, trace);
     IPort& port = options.bTrace ? static_cast<IPort&>(traced) : serial;
+    if (options.commands[0].eKind == ECtlCommand::kWatch) {
+        return RunWatch(port,
+                        {device, options.commands[0].nValue, env.storedSerialChar(), options.bJson,
+                         options.decimalPoint, &nowMs, env.sleepMs, &stopAsked, env.out});
+    }
     if (options.commands[0].eKind == ECtlCommand::kServe) {
         return RunServe(port, {options.commands[0].strListen, device, KOLVANE_VERSION,
                                env.storedSerialChar(), &nowMs, &stopAsked, env.out, env.err});

@@ -127,6 +127,18 @@ TEST(CtlCommandLine, ValuesAsTheyAreTyped) {
     EXPECT_NE(error.find("out of range"), std::string::npos) << error;
 }
 
+TEST(CtlCommandLine, WatchAsksAtItsInterval) {
+    SCtlOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"watch"}, options, error)) << error;
+    EXPECT_EQ(options.commands[0].eKind, ECtlCommand::kWatch);
+    EXPECT_EQ(options.commands[0].nValue, 1000);
+    SCtlOptions json;
+    ASSERT_TRUE(parse({"-j", "watch", "--interval", "250"}, json, error)) << error;
+    EXPECT_TRUE(json.bJson);
+    EXPECT_EQ(json.commands[0].nValue, 250);
+}
+
 TEST(CtlCommandLine, ShortOptionsAreTheLongOnes) {
     SCtlOptions options;
     std::string error;
@@ -208,6 +220,9 @@ TEST(CtlCommandLine, RefusesWhatCannotBeSent) {
         {"ports", "status"},
         {"find", "find"},
         {"wave", "square", "find"},
+        {"watch", "status"},
+        {"watch", "--interval", "50"},
+        {"watch", "--interval"},
         {"serve", "status"},
         {"freq", "1k", "serve"},
         {"serve", "--listen"},

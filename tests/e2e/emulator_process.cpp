@@ -62,6 +62,8 @@ void CEmulatorProcess::Continue() {
 void CEmulatorProcess::PressKey(int nKey) {
     const QByteArray key = QByteArray::number(nKey) + '\n';
     m_process.write(key);
+    // Sent now, not when an event loop next runs: a test may be waiting in another process.
+    m_process.waitForBytesWritten(kWaitMs);
 }
 
 int CEmulatorProcess::Count(std::string_view meaning) const {
