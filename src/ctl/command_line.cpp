@@ -27,6 +27,9 @@ constexpr int kDefaultWatchIntervalMs = 1000, kMinWatchIntervalMs = 100,
               kMaxWatchIntervalMs = 3600000;
 // A step count that comes out a hair above a whole number by rounding is that whole number.
 constexpr double kStepCountSlack = 1e-9;
+// The longest device path a system takes (Linux's PATH_MAX); a longer one is refused before it is
+// opened or named in a message.
+constexpr std::size_t kMaxDevicePathChars = 4096;
 // The longest argument a message quotes whole.
 constexpr std::size_t kMaxQuotedChars = 40;
 constexpr unsigned char kDelete = 0x7F;
@@ -492,6 +495,11 @@ bool ParsePortValue(const std::string& text, SCtlOptions& options, std::string& 
     options.strPort = text;
     if (text.empty()) {
         error = "--port needs a port number or a device path";
+        return false;
+    }
+    if (text.size() > kMaxDevicePathChars) {
+        error = "--port " + quoted(text) + " is longer than any device path (" +
+                std::to_string(kMaxDevicePathChars) + " characters at most)";
         return false;
     }
     const bool bNumber =

@@ -175,6 +175,8 @@ TEST(CtlCommandLine, MessagesSayWhatWasMeantAndWhatIsMissing) {
          "frequency \"7777777777777777777777777777777777777777\" (cut; 100000 "
          "characters) is not a number"},
         {{huge}, "(cut; 100000 characters)"},
+        {{"--port", "/dev/" + huge, "status"},
+         "(cut; 100005 characters) is longer than any device"},
         {{"wave", "tri\x1b[2J"}, "unknown waveform \"tri?[2J\""},
     };
     for (const auto& [args, message] : cases) {
