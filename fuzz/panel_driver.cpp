@@ -32,13 +32,14 @@ const CPanelDriver::StepHandler CPanelDriver::kSteps[] = {
     &CPanelDriver::OnAck,       &CPanelDriver::OnTicks,   &CPanelDriver::OnWave,
     &CPanelDriver::OnFilter,    &CPanelDriver::OnMemory,  &CPanelDriver::OnSet,
     &CPanelDriver::OnAmplitude, &CPanelDriver::OnOffset,  &CPanelDriver::OnSave,
-    &CPanelDriver::OnLink,
+    &CPanelDriver::OnLink,      &CPanelDriver::OnCaller,
 };
 
 CPanelDriver::CPanelDriver(bool bLinkReady)
     : m_dlg(m_port, m_store), m_window(res::GeneratorTemplate()) {
     m_port.m_nDefaultState = bLinkReady ? IPort::kStateReady : IPort::kStateNoPort;
     m_window.Start(m_dlg);
+    m_nCaller = m_dlg.Session().AddCaller();
 }
 
 const char* CPanelDriver::Step(CFuzzInput& in) {
@@ -118,6 +119,29 @@ const char* CPanelDriver::OnLink(CFuzzInput& in) {
     const IPort::EState nState = kLinkStates[in.Byte() % kLinkStates.size()];
     m_port.m_nDefaultState = nState;
     m_port.m_nState = nState;
+    return BrokenPanelInvariant(m_dlg, false);
+}
+
+// Another front end asks for something between the panel's steps, a value out of range now and
+// then; it waits its turn and never cuts into the panel's command.
+const char* CPanelDriver::OnCaller(CFuzzInput& in) {
+    CGeneratorSession& session = m_dlg.Session();
+    const int nValue = in.Byte();
+    constexpr int kOperations = 4;
+    switch (in.Byte() % kOperations) {
+        case 0:
+            session.SetFilter(nValue % (protocol::kFilterCount + 1), m_nCaller);
+            break;
+        case 1:
+            session.SetAmplitude(static_cast<std::uint8_t>(nValue), m_nCaller);
+            break;
+        case 2:
+            session.SelectMemory(nValue % (protocol::kSlotCount + 1), m_nCaller);
+            break;
+        default:
+            session.RequestStatus(m_nCaller);
+            break;
+    }
     return BrokenPanelInvariant(m_dlg, false);
 }
 

@@ -42,6 +42,7 @@ private:
     const char* OnOffset(CFuzzInput& in);
     const char* OnSave(CFuzzInput& in);
     const char* OnLink(CFuzzInput& in);
+    const char* OnCaller(CFuzzInput& in);
     static const StepHandler kSteps[];
 
     const char* ReadThenTick(const Bytes& chunk);
@@ -54,5 +55,6 @@ private:
     CFakePort m_port;
     CFakeStore m_store;
     CGeneratorDlg m_dlg;
+    int m_nCaller = 0;  // another front end on the panel's session
     CFakeWindow m_window;
 };

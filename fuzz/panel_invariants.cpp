@@ -17,21 +17,21 @@ bool isSelectionOrNone(int value, int nCount) {
 }  // namespace
 
 const char* BrokenPanelInvariant(const CGeneratorDlg& dlg, bool bAfterSend) {
-    if (dlg.m_nWaitTicks < 0 || dlg.m_nWaitTicks > CGeneratorDlg::kWaitTicks) {
-        return "m_nWaitTicks outside 0..10";
+    const SWaitState wait = dlg.Session().Wait();
+    const SSessionState& state = dlg.Session().State();
+    if (wait.nTicks < 0 || wait.nTicks > CGeneratorDlg::kWaitTicks) {
+        return "the wait's ticks outside 0..10";
     }
-    if (dlg.m_nStatusLen < 0 || dlg.m_nStatusLen > static_cast<int>(dlg.m_recordBuf.size())) {
-        return "m_nStatusLen outside 0..20";
+    if (wait.nRecordBytes > protocol::kRecordBufferSize) return "the record outside 0..20 bytes";
+    if (!isSelectionOrNone(state.nWave, protocol::kWaveCount)) return "the wave outside -1..7";
+    if (!isSelectionOrNone(state.nFilter, protocol::kFilterCount)) {
+        return "the filter outside -1..3";
     }
-    if (!isSelectionOrNone(dlg.m_nWave, protocol::kWaveCount)) return "m_nWave outside -1..7";
-    if (!isSelectionOrNone(dlg.m_nFilter, protocol::kFilterCount)) {
-        return "m_nFilter outside -1..3";
+    if (!isSelectionOrNone(state.nMemory, protocol::kSlotCount)) {
+        return "the memory slot outside -1..7";
     }
-    if (!isSelectionOrNone(dlg.m_nMemory, protocol::kSlotCount)) {
-        return "m_nMemory outside -1..7";
-    }
-    if (bAfterSend && !std::isfinite(dlg.m_dEditFrequency)) {
-        return "m_dEditFrequency not finite after a send";
+    if (bAfterSend && !std::isfinite(state.dShown)) {
+        return "the shown frequency not finite after a send";
     }
     return nullptr;
 }

@@ -59,7 +59,7 @@ bool CLatencyRun::Start(std::string& error) {
         return false;
     }
     m_pWatch = std::make_unique<CPaintWatch>(*pIndicator);
-    if (!m_pDlg->m_bReady) {
+    if (!m_pDlg->Session().State().bReady) {
         error = "the link to " + m_peer.SlavePath() + " is not ready";
         return false;
     }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The conversions the operations and the status record run: SendFrequency per waveform (with
-// its refresh and the four bytes it writes), DecodeFrequency per wave code, the level texts.
+// The conversions the operations and the status record run: the Set of a frequency per
+// waveform (with its refresh and the four bytes it writes), the decoding of a record per wave
+// code, the level texts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "bench/micro/bench_panel.h"
+#include "protocol/frequency.h"
 #include "protocol/levels.h"
 
 namespace {
@@ -19,25 +21,22 @@ void BM_SendFrequency(benchmark::State& state) {
     SBenchPanel panel;
     const int nWave = static_cast<int>(state.range(0));
     const double dValue = nWave >= kFirstSerialWave ? kBitRate : kFrequency;
+    panel.m_dlg.Session().SelectWave(nWave);
     for (auto _ : state) {
-        panel.m_dlg.m_nWave = nWave;
-        panel.m_dlg.m_dEditFrequency = dValue;
-        panel.m_dlg.SendFrequency();
+        panel.m_dlg.Session().SetFrequency(dValue);
         panel.m_port.m_written.clear();
     }
 }
 
 // Word bytes of 1000 Hz for the periodic waves, 'A' at 9600 Bd for the serial ones.
 void BM_DecodeFrequency(benchmark::State& state) {
-    SBenchPanel panel;
     const auto code = static_cast<std::uint8_t>(state.range(0));
     const bool bSerial = code >= kFirstSerialWave;
     const std::uint8_t high = bSerial ? 0x41 : 0x00;
     const std::uint8_t middle = bSerial ? 0x00 : 0x1D;
     const std::uint8_t low = bSerial ? 0x68 : 0x7D;
     for (auto _ : state) {
-        panel.m_dlg.DecodeFrequency(code, high, middle, low);
-        benchmark::DoNotOptimize(panel.m_dlg.m_dEditFrequency);
+        benchmark::DoNotOptimize(frequency::Decode(code, high, middle, low));
     }
 }
 

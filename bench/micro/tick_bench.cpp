@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // One poll tick, routed through the event table as the window's timer delivers it, in each
-// state of the cycle. The state is set again before every tick, since most ticks leave it.
+// state of the cycle. The state is reached again, untimed, before every tick, since most ticks
+// leave it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,7 +13,6 @@
 namespace {
 
 using Input = std::span<const std::uint8_t>;
-using D = CGeneratorDlg;
 
 constexpr std::array<std::uint8_t, 0> kNothing{};
 constexpr std::array<std::uint8_t, 1> kAck{0xD3};
@@ -21,46 +21,54 @@ constexpr std::array<std::uint8_t, 1> kSlotReport{'5'};
 constexpr std::array<std::uint8_t, 11> kRecord{0xD2, 0x01, 0x00, 0x1D, 0x7D, 0x40,
                                                0x80, 0x02, 0x03, 0x0A, 0xD3};
 
-void notReady(D& d) {
-    d.m_bReady = false;
-    d.m_bDeviceLost = false;
+// Each state is reached the way the panel reaches it, before the tick that is timed.
+void answering(SBenchPanel& p) {
+    p.m_port.SetInput(kRecord);
+    p.m_window.Tick();  // the status query
+    p.m_window.Tick();  // its record
 }
-void idleOff(D& d) {
-    d.m_nWaitTicks = 0;
-    d.m_bGeneratorOn = false;
+void notReady(SBenchPanel&) {}
+void idleOff(SBenchPanel& p) {
+    p.m_port.SetInput(kNothing);
+    // The query of the tick before has its wait; it runs out unanswered.
+    while (p.m_dlg.Session().Wait().nTicks > 0) p.m_window.Tick();
 }
-void idleOn(D& d) {
-    d.m_nWaitTicks = 0;
-    d.m_bGeneratorOn = true;
+void idleOn(SBenchPanel& p) {
+    if (!p.m_dlg.Session().State().bGeneratorOn || p.m_dlg.Session().Wait().nTicks > 0) {
+        answering(p);
+    }
 }
-void recordWait(D& d) {
-    d.m_nWaitTicks = D::kWaitTicks;
-    d.m_nExpect = D::EExpect::kExpectRecord;
-    d.m_nStatusLen = 0;
+void recordWait(SBenchPanel& p) {
+    p.m_dlg.Session().RequestStatus();
 }
-void ackWait(D& d) {
-    d.m_nWaitTicks = D::kWaitTicks;
-    d.m_nExpect = D::EExpect::kExpectAck;
-    d.m_bRefreshAfterAck = false;
+void ackWait(SBenchPanel& p) {
+    p.m_dlg.Session().SetFilter(1);
 }
 
-void BM_Tick(benchmark::State& state, void (*arm)(D&), Input input) {
+void BM_Tick(benchmark::State& state, void (*arm)(SBenchPanel&), Input input, bool bNotReady) {
     SBenchPanel panel;
-    panel.m_port.SetInput(input);
+    if (bNotReady) {
+        panel.m_port.m_nDefaultState = IPort::kStateNotConfigured;
+        panel.m_dlg.Session().OpenPort(1);
+    }
+    answering(panel);
     for (auto _ : state) {
-        arm(panel.m_dlg);
-        panel.m_window.Tick();
+        state.PauseTiming();
+        arm(panel);
+        panel.m_port.SetInput(input);
         panel.m_port.m_written.clear();
+        state.ResumeTiming();
+        panel.m_window.Tick();
     }
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_Tick, not_ready, notReady, Input(kNothing));
-BENCHMARK_CAPTURE(BM_Tick, idle_off_query, idleOff, Input(kNothing));
-BENCHMARK_CAPTURE(BM_Tick, idle_on_no_input, idleOn, Input(kNothing));
-BENCHMARK_CAPTURE(BM_Tick, idle_on_slot_report, idleOn, Input(kSlotReport));
-BENCHMARK_CAPTURE(BM_Tick, record_wait_11_bytes, recordWait, Input(kRecord));
-BENCHMARK_CAPTURE(BM_Tick, record_wait_no_input, recordWait, Input(kNothing));
-BENCHMARK_CAPTURE(BM_Tick, ack_wait_ack, ackWait, Input(kAck));
-BENCHMARK_CAPTURE(BM_Tick, ack_wait_no_input, ackWait, Input(kNothing));
+BENCHMARK_CAPTURE(BM_Tick, not_ready, notReady, Input(kNothing), true);
+BENCHMARK_CAPTURE(BM_Tick, idle_off_query, idleOff, Input(kNothing), false);
+BENCHMARK_CAPTURE(BM_Tick, idle_on_no_input, idleOn, Input(kNothing), false);
+BENCHMARK_CAPTURE(BM_Tick, idle_on_slot_report, idleOn, Input(kSlotReport), false);
+BENCHMARK_CAPTURE(BM_Tick, record_wait_11_bytes, recordWait, Input(kRecord), false);
+BENCHMARK_CAPTURE(BM_Tick, record_wait_no_input, recordWait, Input(kNothing), false);
+BENCHMARK_CAPTURE(BM_Tick, ack_wait_ack, ackWait, Input(kAck), false);
+BENCHMARK_CAPTURE(BM_Tick, ack_wait_no_input, ackWait, Input(kNothing), false);

@@ -10,7 +10,6 @@
 #include "framework/si_value.h"
 #include "generator/settings_names.h"
 #include "generator/setup_runner.h"
-#include "port/port.h"
 #include "port/port_names.h"
 #include "protocol/frequency.h"
 #include "protocol/levels.h"
@@ -26,8 +25,6 @@ using settings::kPortEntry;
 using settings::kSection;
 using settings::kSerialCharEntry;
 
-// The box's value until the first status record replaces it.
-constexpr double kStartFrequency = 1000.0;
 constexpr const char* kStartFrequencyText = "1000";
 // A tick mark every 32 of the sliders' 256 positions.
 constexpr int kSliderTickFreq = 32;
@@ -78,10 +75,12 @@ const std::array<E, 32> kEvents{{
 
 CGeneratorDlg::CGeneratorDlg(IPort& port, IProfileStore& store, ISetupRunner* pSetup)
     : CDialog(res::GeneratorTemplate()),
-      m_hIcon(res::IDR_MAINFRAME),
-      m_port(port),
       m_store(store),
-      m_pSetup(pSetup) {}
+      m_pSetup(pSetup),
+      m_session(port, [&store](int nPort) { return ConfiguredPortDevice(nPort, store); }),
+      m_hIcon(res::IDR_MAINFRAME) {
+    m_session.SetChangeSink([this](unsigned nChanges) { ShowState(nChanges); });
+}
 
 std::span<const SEventEntry<CGeneratorDlg>> CGeneratorDlg::EventTable() {
     return kEvents;
@@ -93,12 +92,12 @@ bool CGeneratorDlg::OnEvent(const SEvent& e) {
 
 void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
-    DDX_Radio(dx, res::IDC_FILTER_FIRST, m_nFilter);
-    DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_nMemory);
-    DDX_Radio(dx, res::IDC_WAVE_FIRST, m_nWave);
+    DDX_Radio(dx, res::IDC_FILTER_FIRST, m_controls.nFilter);
+    DDX_Radio(dx, res::IDC_MEMORY_FIRST, m_controls.nMemory);
+    DDX_Radio(dx, res::IDC_WAVE_FIRST, m_controls.nWave);
     if (dx.m_bSaveAndValidate || !m_bKeepTypedFrequency) {
-        DDX_SiText(dx, res::IDC_FREQUENCY, m_dEditFrequency, kFrequencyUnits);
-        DDV_MinMaxDouble(dx, m_dEditFrequency, frequency::kMinEditFrequency,
+        DDX_SiText(dx, res::IDC_FREQUENCY, m_controls.dFrequency, kFrequencyUnits);
+        DDV_MinMaxDouble(dx, m_controls.dFrequency, frequency::kMinEditFrequency,
                          frequency::kMaxEditFrequency);
     }
 }
@@ -129,20 +128,16 @@ bool CGeneratorDlg::OnInitDialog() {
                            ".\nThe defaults are in use.",
                        GetAppName(), EOwner::kNone);
     }
-    m_nPort = ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort);
-    m_nSerialChar =
-        ReadSetting(kSerialCharEntry, kDefaultSerialChar, kMinSerialChar, kMaxSerialChar);
+    m_session.SetSerialChar(
+        ReadSetting(kSerialCharEntry, kDefaultSerialChar, kMinSerialChar, kMaxSerialChar));
     const int nKeepAliveMs = ReadSetting(kKeepAliveEntry, kDefaultKeepAliveMs, 0, kMaxKeepAliveMs);
-    m_nKeepAliveTicks =
-        (nKeepAliveMs + static_cast<int>(kPollPeriodMs) - 1) / static_cast<int>(kPollPeriodMs);
-
-    OpenPort();
-    ShowLinkState();  // "Not ready!" is also the template's text
-    WatchForDevice();
-    m_bGeneratorOn = false;
+    m_session.SetKeepAliveTicks((nKeepAliveMs + static_cast<int>(kPollPeriodMs) - 1) /
+                                static_cast<int>(kPollPeriodMs));
+    m_session.OpenPort(ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort));
+    ShowLinkState();  // "Not ready!" is also the template's text; the tooltip says why
 
     m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);
-    // The operations read these members even without a timer, so they get their values anyway.
+    // The operations read the controls even without a timer, so they get their values anyway.
     SetPanelDefaults();
     if (m_nTimerId == 0) {
         MessageBox("Timer error!");
@@ -159,16 +154,11 @@ int CGeneratorDlg::ReadSetting(const char* entry, int nDefault, int nMin, int nM
     return nValue < nMin || nValue > nMax ? nDefault : nValue;
 }
 
+// Until the generator says otherwise the controls stand for its first waveform and slot.
 void CGeneratorDlg::SetPanelDefaults() {
-    m_nAmplitudeLevel = 0;
-    m_nOffsetLevel = 0;
-    m_nWave = 0;
-    m_dEditFrequency = kStartFrequency;
-    m_dFrequency = kStartFrequency;
-    m_nExpect = EExpect::kExpectRecord;
-    m_nWaitTicks = 0;
-    m_bRefreshAfterAck = false;
-    m_nMemory = 0;
+    m_controls.nWave = 0;
+    m_controls.nMemory = 0;
+    m_controls.dFrequency = m_session.State().dShown;
 }
 
 bool CGeneratorDlg::DestroyWindow() {
@@ -177,55 +167,40 @@ bool CGeneratorDlg::DestroyWindow() {
     return CDialog::DestroyWindow();
 }
 
-void CGeneratorDlg::ExpectAck() {
-    m_nWaitTicks = kWaitTicks;
-    m_nExpect = EExpect::kExpectAck;
-    m_bKeepAliveWait = false;
-    m_nIdleTicks = 0;
-}
-
-void CGeneratorDlg::OpenPort() {
-    m_port.Open(ConfiguredPortDevice(m_nPort, m_store));
-}
-
 void CGeneratorDlg::ShowLinkState() {
-    m_bReady = m_port.GetState() == IPort::kStateReady;
-    Wnd().SetText(res::IDC_PORT_STATUS, m_bReady ? kReady : kNotReady);
-    Wnd().SetToolTip(res::IDC_PORT_STATUS, m_port.GetLastError());
+    Wnd().SetText(res::IDC_PORT_STATUS, m_session.State().bReady ? kReady : kNotReady);
+    Wnd().SetToolTip(res::IDC_PORT_STATUS, m_session.LinkError());
 }
 
 void CGeneratorDlg::OnOptions() {
+    const SSessionState& s = m_session.State();
     SSetupValues values;
-    values.nPort = m_nPort;
-    values.nSerialChar = m_nSerialChar;
-    values.strPortReason = m_port.GetLastError();
+    values.nPort = m_session.Port();
+    values.nSerialChar = s.nSerialChar;
+    values.strPortReason = m_session.LinkError();
     values.bOptions = true;
-    values.nLinkPort = m_bReady ? m_nPort : 0;
-    values.generatorOn = [this] { return m_bGeneratorOn; };
-    const int nOldPort = m_nPort;
+    values.nLinkPort = s.bReady ? m_session.Port() : 0;
+    values.generatorOn = [this] { return m_session.State().bGeneratorOn; };
+    const int nOldPort = m_session.Port();
     if (!m_pSetup || m_pSetup->Run(Wnd(), values) != IDOK) return;
 
-    m_nPort = values.nPort;
-    m_nSerialChar = values.nSerialChar;
-    SaveSettings();
+    m_session.SetSerialChar(values.nSerialChar);
+    SaveSettings(values.nPort, values.nSerialChar);
     // A port that is not ready is tried again even under the same number: the user may just
     // have plugged it in or closed the program that held it.
-    if (m_nPort == nOldPort && m_bReady) return;
-
-    OpenPort();
+    if (values.nPort == nOldPort && m_session.State().bReady) return;
+    m_session.OpenPort(values.nPort);
     ShowLinkState();
-    WatchForDevice();
 }
 
 // Both values in one write. One that does not land is said, with where and why; the session
 // goes on with the new values all the same.
-void CGeneratorDlg::SaveSettings() {
-    const std::array<SProfileInt, 2> values{
-        {{kPortEntry, m_nPort}, {kSerialCharEntry, m_nSerialChar}}};
+void CGeneratorDlg::SaveSettings(int nPort, int nSerialChar) {
+    const std::array<SProfileInt, 2> values{{{kPortEntry, nPort}, {kSerialCharEntry, nSerialChar}}};
     if (m_store.WriteProfileInts(kSection, values)) return;
     MessageBox("The settings could not be saved in " + m_store.GetLocation() + ": " +
-               m_store.WriteError() + ".\nPort " + std::to_string(m_nPort) +
-               " and serial character " + std::to_string(m_nSerialChar) +
+               m_store.WriteError() + ".\nPort " + std::to_string(nPort) +
+               " and serial character " + std::to_string(nSerialChar) +
                " are in use until the program ends.");
 }
 

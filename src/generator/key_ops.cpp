@@ -23,8 +23,8 @@ void CGeneratorDlg::OnFrequencyKnob(unsigned, long nSteps) {
     const int nTurn = static_cast<int>(std::clamp(nSteps, -nMax, nMax));
     const knob::SStep step =
         knob::Turn(wnd.GetText(res::IDC_FREQUENCY), wnd.GetCaretPos(res::IDC_FREQUENCY), nTurn,
-                   knob::SWave{m_nWave, m_nSerialChar}, frequency::kMinEditFrequency,
-                   frequency::kMaxEditFrequency);
+                   knob::SWave{m_controls.nWave, m_session.State().nSerialChar},
+                   frequency::kMinEditFrequency, frequency::kMaxEditFrequency);
     if (!step.bChanged) return;
     m_nKnobPower = step.nPower;
     wnd.SetText(res::IDC_FREQUENCY, step.text);

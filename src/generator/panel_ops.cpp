@@ -1,68 +1,34 @@
 // SPDX-License-Identifier: MIT
-// The control operations: each user action becomes the generator's bytes, then the wait for
-// its acknowledgement.
+// The control operations: each user action read from its control and handed to the session.
+// A control whose command could not go out shows the generator's state again.
 #include "generator/generator_dlg.h"
-#include "port/port.h"
 #include "protocol/frequency.h"
 #include "protocol/levels.h"
-#include "protocol/protocol.h"
 #include "res/resource.h"
 
-void CGeneratorDlg::SendCommand(const protocol::SCommand& cmd) {
-    m_port.Write(cmd.Bytes());
+namespace {
+
+bool wentOut(const CGeneratorSession& session, CGeneratorSession::Ticket ticket) {
+    return ticket != 0 && session.Completion(ticket) != ECompletion::kNotSent;
 }
 
-void CGeneratorDlg::SendFrequency() {
-    // Before any waveform is chosen there is no clock to convert with: keep the value as it is.
-    if (!protocol::IsWaveIndex(m_nWave)) return;
-    const frequency::SConversion c = frequency::Convert(m_nWave, m_dEditFrequency, m_nSerialChar);
-    m_dEditFrequency = c.dValue;
-    if (c.nRefreshes > 0) UpdateData(false);
-    if (!m_bReady) return;
-    SendCommand(protocol::FrequencyCommand(c.nWord));
-    ExpectAck();
-}
-
-void CGeneratorDlg::RoundForDisplay() {
-    m_dEditFrequency = frequency::RoundForDisplay(m_dEditFrequency);
-}
-
-void CGeneratorDlg::DecodeFrequency(std::uint8_t code, std::uint8_t high, std::uint8_t middle,
-                                    std::uint8_t low) {
-    const frequency::SDecoded d = frequency::Decode(code, high, middle, low);
-    if (d.bSetsSerialChar) m_nSerialChar = d.nSerialChar;
-    m_dFrequency = d.dFrequency;
-    m_dEditFrequency = d.dEditFrequency;
-}
-
-void CGeneratorDlg::ShowAmplitude(unsigned level) {
-    Wnd().SetSliderPos(res::IDC_AMPLITUDE, levels::AmplitudePosition(level));
-    Wnd().SetText(res::IDC_AMPLITUDE_TEXT, levels::AmplitudeText(level).c_str());
-}
-
-void CGeneratorDlg::ShowOffset(unsigned level) {
-    Wnd().SetSliderPos(res::IDC_OFFSET, levels::OffsetPosition(level));
-    Wnd().SetText(res::IDC_OFFSET_TEXT, levels::OffsetText(level).c_str());
-}
+}  // namespace
 
 void CGeneratorDlg::OnWaveSelect() {
     // The radios are read before the box, so the clicked wave counts even if the box is invalid.
     UpdateData(true);
-    if (!m_bReady) {
+    if (!m_session.State().bReady) {
         MessageBox("Disconnected!");
+        ShowState(kChangeWave);
         return;
     }
-    if (!protocol::IsWaveIndex(m_nWave)) return;
-    SendCommand(protocol::SingleByteCommand(protocol::WaveSelectByte(m_nWave)));
-    Wnd().SetText(res::IDC_UNIT, m_nWave >= protocol::kFirstSerialWave ? "Bd" : "Hz");
-    // B/W Video runs at one fixed frequency: send the same word that Set sends for it.
-    m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dFrequency);
-    SendFrequency();
+    if (!wentOut(m_session, m_session.SelectWave(m_controls.nWave))) ShowState(kChangeWave);
 }
 
 void CGeneratorDlg::OnSetFrequency() {
-    if (m_nWave == protocol::kVideoWave) {
-        m_dEditFrequency = frequency::ValueForWave(m_nWave, m_dEditFrequency);
+    if (m_controls.nWave == protocol::kVideoWave) {
+        m_controls.dFrequency =
+            frequency::ValueForWave(protocol::kVideoWave, m_controls.dFrequency);
         UpdateData(false);
     }
     CommitFrequency();
@@ -70,52 +36,37 @@ void CGeneratorDlg::OnSetFrequency() {
 
 void CGeneratorDlg::CommitFrequency() {
     if (!UpdateData(true)) return;
-    m_dFrequency = m_dEditFrequency;
-    SendFrequency();
+    m_session.SetFrequency(m_controls.dFrequency);
 }
 
+// The radio already shows what goes out; only one whose command could not go out is redrawn.
 void CGeneratorDlg::OnFilterSelect() {
     UpdateData(true);
-    if (!m_bReady || m_nFilter < 0 || m_nFilter >= protocol::kFilterCount) return;
-    SendCommand(protocol::FilterCommand(m_nFilter));
-    ExpectAck();
+    m_bOwnClick = true;
+    const bool bOut = wentOut(m_session, m_session.SetFilter(m_controls.nFilter));
+    m_bOwnClick = false;
+    if (!bOut) ShowState(kChangeFilter);
 }
 
 void CGeneratorDlg::OnMemorySelect() {
     UpdateData(true);
-    if (!m_bReady || m_nMemory < 0 || m_nMemory >= protocol::kSlotCount) return;
-    SendCommand(protocol::SingleByteCommand(protocol::MemorySelectByte(m_nMemory)));
-    ExpectAck();
-    m_bRefreshAfterAck = true;
-}
-
-void CGeneratorDlg::ApplyReleasedLevel(std::uint8_t level, std::uint8_t& storedLevel, int nLabelId,
-                                       const char* text, const protocol::SCommand& cmd) {
-    if (level == storedLevel) return;
-    storedLevel = level;
-    Wnd().SetText(nLabelId, text);
-    if (!m_bReady) return;
-    SendCommand(cmd);
-    ExpectAck();
+    m_bOwnClick = true;
+    const bool bOut = wentOut(m_session, m_session.SelectMemory(m_controls.nMemory));
+    m_bOwnClick = false;
+    if (!bOut) ShowState(kChangeMemory);
 }
 
 void CGeneratorDlg::OnAmplitudeReleased(const SNotifyHeader*, long* pResult) {
-    const std::uint8_t level = levels::AmplitudeLevel(Wnd().GetSliderPos(res::IDC_AMPLITUDE));
     if (pResult) *pResult = 0;
-    ApplyReleasedLevel(level, m_nAmplitudeLevel, res::IDC_AMPLITUDE_TEXT,
-                       levels::AmplitudeText(level).c_str(), protocol::AmplitudeCommand(level));
+    m_session.SetAmplitude(levels::AmplitudeLevel(Wnd().GetSliderPos(res::IDC_AMPLITUDE)));
 }
 
 void CGeneratorDlg::OnOffsetReleased(const SNotifyHeader*, long* pResult) {
-    const std::uint8_t level = levels::OffsetLevel(Wnd().GetSliderPos(res::IDC_OFFSET));
     if (pResult) *pResult = 0;
-    ApplyReleasedLevel(level, m_nOffsetLevel, res::IDC_OFFSET_TEXT,
-                       levels::OffsetText(level).c_str(), protocol::OffsetCommand(level));
+    m_session.SetOffset(levels::OffsetLevel(Wnd().GetSliderPos(res::IDC_OFFSET)));
 }
 
+// The slot the memory radios show.
 void CGeneratorDlg::OnSave() {
-    // Without a selected slot the save byte would be 0xFF, which the generator does not know.
-    if (m_nMemory < 0 || m_nMemory >= protocol::kSlotCount) return;
-    SendCommand(protocol::MemorySaveCommand(m_nMemory));
-    ExpectAck();
+    m_session.Save(m_controls.nMemory);
 }

@@ -29,7 +29,7 @@ void CGeneratorSession::OpenPort(int nPort) {
     SetReady(m_port.GetState() == IPort::kStateReady);
     WatchForDevice();
     // A link that is not ready hears no generator.
-    if (!m_state.bReady) SetOn(false);
+    if (!m_state.bReady && m_state.bGeneratorOn) SetOn(false);
     Notify();
 }
 
@@ -74,7 +74,7 @@ bool CGeneratorSession::WatchLink() {
     m_bDeviceLost = false;
     if (m_port.GetState() == IPort::kStateReady) {
         m_nWaitTicks = 0;
-        SetOn(false);
+        m_state.bGeneratorOn = false;  // already shown off since the loss
     }
     SetReady(m_port.GetState() == IPort::kStateReady);
     Changed(kChangeLink);
@@ -99,8 +99,9 @@ void CGeneratorSession::SetReady(bool bReady) {
     m_state.bReady = bReady;
 }
 
+// Said every time: an answer, or its absence, is news even when it changes nothing.
 void CGeneratorSession::SetOn(bool bOn) {
-    if (m_state.bGeneratorOn != bOn) Changed(kChangeOn);
+    Changed(kChangeOn);
     m_state.bGeneratorOn = bOn;
 }
 
@@ -253,6 +254,9 @@ void CGeneratorSession::SendOperation(const SOperation& op) {
         }
         case EKind::kFrequency:
             m_state.dFrequency = frequency::ValueForWave(m_state.nWave, op.dValue);
+            // Before any waveform is chosen there is no clock to convert with: the value is kept
+            // as it is, nothing goes out.
+            if (!protocol::IsWaveIndex(m_state.nWave)) return Complete(op, ECompletion::kNotSent);
             if (!bReady) {
                 SendFrequencyWord(m_state.nWave, m_state.dFrequency, nullptr);
                 return Complete(op, ECompletion::kNotSent);

@@ -42,7 +42,7 @@ enum class ERecordPolicy {
 
 // What the session knows: what the generator last reported, with what went out since applied.
 struct SSessionState {
-    int nWave = 0;            // wave index 0..7
+    int nWave = -1;           // wave index 0..7; -1 until chosen or reported
     std::int32_t nWord = 0;   // the frequency word last sent or reported
     double dFrequency = 0.0;  // the committed value, unrounded
     double dShown = 0.0;      // what the frequency box shows: converted and rounded
@@ -51,7 +51,7 @@ struct SSessionState {
     std::uint8_t nAmplitudeLevel = 0;
     std::uint8_t nOffsetLevel = 0;
     int nFilter = -1;           // -1 until the generator reports one
-    int nMemory = 0;            // memory slot 0..7
+    int nMemory = -1;           // memory slot 0..7; -1 until chosen or reported
     bool bGeneratorOn = false;  // it answered the last command or query
     bool bReady = false;        // the link is open and configured
     bool bKnown = false;        // a status record has been applied

@@ -58,13 +58,13 @@ bool PanelTest::StartBoth(const QStringList& simOptions) {
 
 ::testing::AssertionResult PanelTest::AckWaitArmed() {
     const CGeneratorDlg& dlg = m_pPanel->Dlg();
-    if (dlg.m_nExpect == CGeneratorDlg::EExpect::kExpectAck &&
-        dlg.m_nWaitTicks == CGeneratorDlg::kWaitTicks) {
+    if (dlg.Session().Wait().eExpect == EExpect::kAck &&
+        dlg.Session().Wait().nTicks == CGeneratorDlg::kWaitTicks) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << "no acknowledgement wait is armed (expect " << static_cast<int>(dlg.m_nExpect)
-           << ", ticks " << dlg.m_nWaitTicks << ")";
+    return ::testing::AssertionFailure() << "no acknowledgement wait is armed (expect "
+                                         << static_cast<int>(dlg.Session().Wait().eExpect)
+                                         << ", ticks " << dlg.Session().Wait().nTicks << ")";
 }
 
 std::vector<std::string> PanelTest::Operate(const std::function<void()>& action,
@@ -73,7 +73,8 @@ std::vector<std::string> PanelTest::Operate(const std::function<void()>& action,
     action();
     EXPECT_TRUE(AckWaitArmed());
     // A memory select's acknowledgement starts a record wait at once; that one ends too.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_pPanel->Dlg().m_nWaitTicks == 0; }, kWaitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_pPanel->Dlg().Session().Wait().nTicks == 0; }, kWaitMs));
     EXPECT_EQ(m_pPanel->View().generator, "ON  ") << "the wait ran out";
     EXPECT_TRUE(m_sim.WaitForCommands(nBefore + nCount)) << m_sim.Log();
     const auto& all = m_sim.Commands();
@@ -85,7 +86,7 @@ SPanelView PanelTest::ShowGeneratorState() {
     BlankPanelView(m_pPanel->Window());
     // The panel asks on its own only when it has a reason (start-up, a memory select, a silent
     // generator); this is the ask of its idle tick.
-    m_pPanel->Dlg().RequestStatus();
+    m_pPanel->Dlg().Session().RequestStatus();
     EXPECT_TRUE(m_sim.WaitFor("status query", nQueries + 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_pPanel->View().generator == "ON  "; }, kWaitMs))
         << m_sim.Log();

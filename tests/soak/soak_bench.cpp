@@ -60,10 +60,10 @@ void CSoakBench::Tick() {
                                                      : EAckPolicy::kPerCommand);
     }
     m_port.SetNow(m_nNowMs);
-    const bool bWasOn = m_dlg.m_bGeneratorOn;
+    const bool bWasOn = m_dlg.Session().State().bGeneratorOn;
     m_window.Tick();
-    if (bWasOn && !m_dlg.m_bGeneratorOn) ++m_nLosses;
-    if (!bWasOn && m_dlg.m_bGeneratorOn) ++m_nRecoveries;
+    if (bWasOn && !m_dlg.Session().State().bGeneratorOn) ++m_nLosses;
+    if (!bWasOn && m_dlg.Session().State().bGeneratorOn) ++m_nRecoveries;
 }
 
 bool CSoakBench::MaybeOperate() {
@@ -112,7 +112,7 @@ void CSoakBench::Operate(int nKind) {
 void CSoakBench::TypeAndSet(bool bSensible) {
     std::string text;
     if (bSensible) {
-        const bool bSerial = m_dlg.m_nWave >= protocol::kFirstSerialWave;
+        const bool bSerial = m_dlg.Session().State().nWave >= protocol::kFirstSerialWave;
         text = FormatDouble(DrawBetween(bSerial ? kLowestTypedRate : kLowestTyped,
                                         bSerial ? kHighestTypedRate : kHighestTyped));
     } else {

@@ -18,21 +18,21 @@ using DataExchangeTest = PanelTest;
 TEST_F(DataExchangeTest, GroupsWithoutSelectionReadMinusOneAndMinusOneClearsAGroup) {
     Start();
     ASSERT_TRUE(m_dlg.UpdateData(true));
-    EXPECT_EQ(m_dlg.m_nWave, -1);
-    EXPECT_EQ(m_dlg.m_nFilter, -1);
-    EXPECT_EQ(m_dlg.m_nMemory, -1);
+    EXPECT_EQ(m_dlg.Controls().nWave, -1);
+    EXPECT_EQ(m_dlg.Controls().nFilter, -1);
+    EXPECT_EQ(m_dlg.Controls().nMemory, -1);
 
-    m_dlg.m_nWave = 7;
-    m_dlg.m_nFilter = 3;
-    m_dlg.m_nMemory = 0;
+    m_dlg.Controls().nWave = 7;
+    m_dlg.Controls().nFilter = 3;
+    m_dlg.Controls().nMemory = 0;
     m_dlg.UpdateData(false);
     EXPECT_TRUE(Checked(1007));
     EXPECT_TRUE(Checked(1011));
     EXPECT_TRUE(Checked(1012));
     ASSERT_TRUE(m_dlg.UpdateData(true));
-    EXPECT_EQ(m_dlg.m_nWave, 7);
+    EXPECT_EQ(m_dlg.Controls().nWave, 7);
 
-    m_dlg.m_nWave = m_dlg.m_nFilter = m_dlg.m_nMemory = -1;
+    m_dlg.Controls().nWave = m_dlg.Controls().nFilter = m_dlg.Controls().nMemory = -1;
     m_dlg.UpdateData(false);
     for (int first : kGroupFirsts) {
         for (int id = first; id < first + 4; ++id) EXPECT_FALSE(Checked(id)) << id;
@@ -41,13 +41,13 @@ TEST_F(DataExchangeTest, GroupsWithoutSelectionReadMinusOneAndMinusOneClearsAGro
 
 TEST_F(DataExchangeTest, TextThatIsNotANumberFailsAndLeavesTheMember) {
     Start();
-    m_dlg.m_dEditFrequency = 123.0;
+    m_dlg.Controls().dFrequency = 123.0;
     m_window.Control(1004).bChecked = true;  // radios are read before the box
     m_window.Type(res::IDC_FREQUENCY, "12abc");
 
     EXPECT_FALSE(m_dlg.UpdateData(true));
-    EXPECT_EQ(m_dlg.m_dEditFrequency, 123.0);
-    EXPECT_EQ(m_dlg.m_nWave, 4);
+    EXPECT_EQ(m_dlg.Controls().dFrequency, 123.0);
+    EXPECT_EQ(m_dlg.Controls().nWave, 4);
     ASSERT_EQ(m_window.m_messages.size(), 1u);
     EXPECT_EQ(m_window.m_messages[0].text, "Please enter a number.");
     EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
@@ -68,7 +68,7 @@ TEST_F(DataExchangeTest, NumberOutOfRangeIsStoredThenRefusedNamingBothBounds) {
         EXPECT_EQ(m_dlg.UpdateData(true), c.bAccepted) << c.text;
         double expected = 0;
         ASSERT_TRUE(ParseDouble(c.text, expected));
-        EXPECT_EQ(m_dlg.m_dEditFrequency, expected) << c.text;
+        EXPECT_EQ(m_dlg.Controls().dFrequency, expected) << c.text;
         if (!c.bAccepted) {
             ASSERT_EQ(m_window.m_messages.size(), 1u);
             EXPECT_EQ(m_window.m_messages[0].text, "Please enter a number between 0.2 and 150000.");
@@ -81,7 +81,7 @@ TEST_F(DataExchangeTest, MembersToControlsShowTheBoxInGeneralFormat) {
     for (auto [value, text] :
          {std::pair{1000.0, "1000"}, std::pair{999.901, "999.901"}, std::pair{0.26491, "0.26491"},
           std::pair{125000.0, "125000"}, std::pair{9615.384615384615, "9615.38461538462"}}) {
-        m_dlg.m_dEditFrequency = value;
+        m_dlg.Controls().dFrequency = value;
         m_dlg.UpdateData(false);
         EXPECT_EQ(Text(res::IDC_FREQUENCY), text);
     }
@@ -93,11 +93,11 @@ TEST_F(DataExchangeTest, FrequencyBoxTakesTheValueTextsWithItsOwnMessagesAndBoun
     for (const SSiValueCase& c : kSiValueCases) {
         SetLocaleDecimalPoint(c.decimalPoint);
         m_window.m_messages.clear();
-        m_dlg.m_dEditFrequency = 123.0;
+        m_dlg.Controls().dFrequency = 123.0;
         m_window.Type(res::IDC_FREQUENCY, c.text);
         const bool bInRange = c.bAccepted && c.value >= 0.2 && c.value <= 150000.0;
         EXPECT_EQ(m_dlg.UpdateData(true), bInRange) << c.text;
-        EXPECT_EQ(m_dlg.m_dEditFrequency, c.bAccepted ? c.value : 123.0) << c.text;
+        EXPECT_EQ(m_dlg.Controls().dFrequency, c.bAccepted ? c.value : 123.0) << c.text;
         if (bInRange) continue;
         ASSERT_EQ(m_window.m_messages.size(), 1u) << c.text;
         EXPECT_EQ(m_window.m_messages[0].text, c.bAccepted

@@ -23,10 +23,10 @@ TEST_F(KeyOpsTest, UpOnTheTensDigitSetsTheStepTheSetWay) {
     ASSERT_EQ(Text(res::IDC_FREQUENCY), "999.901");
     m_window.Spin(res::IDC_FREQUENCY, 2, 1);  // the caret after "99"
     EXPECT_EQ(Written(), (Bytes{0x53, 0x00, 0x1D, 0xC8})) << "the word nearest 1009.901 Hz";
-    EXPECT_EQ(m_dlg.m_dFrequency, 1009.836) << "a text that Set sends as that word";
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 1009.836) << "a text that Set sends as that word";
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "1009.84") << "the quantised value";
     EXPECT_EQ(m_window.GetCaretPos(res::IDC_FREQUENCY), 3) << "still after the tens digit";
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 10);
 }
 
 // At 1011.75 on Square a hundredth is less than a tuning word: each Up still reaches the next
@@ -96,28 +96,29 @@ TEST_F(KeyOpsTest, AtMostOneCommandATickAndAlwaysTheLastPosition) {
         EXPECT_EQ(Written(), c.first);
         AckedTick();
         EXPECT_EQ(Written(), c.last);
-        EXPECT_EQ(m_dlg.m_nWaitTicks, 10) << "the last one's acknowledgement is awaited";
+        EXPECT_EQ(m_dlg.Session().Wait().nTicks, 10) << "the last one's acknowledgement is awaited";
         AckedTick();
         AckedTick();
         EXPECT_TRUE(Written().empty());
     }
     EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "0.17");
     EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "-0.26");
-    EXPECT_EQ(m_dlg.m_dFrequency, 21.1928);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 21.1928);
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "21.1928");
 }
 
 // The steps of a release: the stored level and the label change, the command only with a
 // ready link; a move back to the stored level does nothing.
 TEST_F(KeyOpsTest, SliderMovedByKeysTakesTheReleaseSteps) {
-    m_dlg.m_bReady = 0;
+    LoseDevice();
     m_window.ScrollSlider(res::IDC_OFFSET, 53);
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(m_dlg.m_nOffsetLevel, 53);
+    EXPECT_EQ(m_dlg.Session().State().nOffsetLevel, 53);
     EXPECT_EQ(Text(res::IDC_OFFSET_TEXT), "-1.00");
 
-    m_dlg.m_bReady = 1;
+    FindDeviceAgain();
     m_window.Tick();
+    Written();  // the status query of a device found again
     m_window.ScrollSlider(res::IDC_OFFSET, 53);
     EXPECT_TRUE(Written().empty());
     m_window.ScrollSlider(res::IDC_AMPLITUDE, 202);

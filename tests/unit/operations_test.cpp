@@ -16,8 +16,8 @@ class OperationsTest : public PanelTest {
 protected:
     void SetUp() override { StartAnswering(); }
     void ExpectAckWait() {
-        EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
-        EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectAck);
+        EXPECT_EQ(m_dlg.Session().Wait().nTicks, 10);
+        EXPECT_EQ(m_dlg.Session().Wait().eExpect, EExpect::kAck);
     }
     Bytes SaveBytes(std::uint8_t first) {
         Bytes b{first};
@@ -50,17 +50,17 @@ TEST_F(OperationsTest, WaveSelectSendsTheWaveThenTheCommittedFrequencyForIt) {
         EXPECT_EQ(Written(), c.bytes) << c.nRadio;
         EXPECT_EQ(Text(res::IDC_UNIT), c.unit);
         EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown);
-        EXPECT_EQ(m_dlg.m_dFrequency, 1000.0) << "the committed value is kept";
+        EXPECT_EQ(m_dlg.Session().State().dFrequency, 1000.0) << "the committed value is kept";
         ExpectAckWait();
     }
 }
 
 TEST_F(OperationsTest, SerialWaveShowsTheDecodedRateRoundedAsEveryShownValue) {
-    ASSERT_EQ(m_dlg.m_dFrequency, 999.9009298086166);  // from the start-up record
+    ASSERT_EQ(m_dlg.Session().State().dFrequency, 999.9009298086166);  // from the start-up record
     m_window.ClickRadio(1006);
     EXPECT_EQ(Written(), (Bytes{0x36, 0x53, 0x41, 0x03, 0xE8}));
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "1000") << "the rate of the 1000 us that went out";
-    EXPECT_EQ(m_dlg.m_dFrequency, 999.9009298086166);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 999.9009298086166);
 }
 
 TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
@@ -70,7 +70,7 @@ TEST_F(OperationsTest, WaveSelectWithoutALinkSaysDisconnectedOncePerClick) {
     ASSERT_EQ(m_window.m_messages.size(), 2u);
     EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
     EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
-    EXPECT_TRUE(Checked(1006));
+    EXPECT_TRUE(Checked(1000)) << "the wave the generator last reported";
     EXPECT_EQ(Text(res::IDC_UNIT), "Hz");
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "999.901");
     EXPECT_TRUE(Written().empty());
@@ -96,8 +96,8 @@ TEST_F(OperationsTest, SetCommitsTheBoxAndSendsItsWord) {
         m_window.Click(res::IDC_SET);
         EXPECT_EQ(Written(), c.bytes) << c.typed;
         EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown);
-        EXPECT_EQ(m_dlg.m_dFrequency, c.committed);
-        EXPECT_EQ(m_dlg.m_nWaitTicks, c.bReady ? 10 : 0);
+        EXPECT_EQ(m_dlg.Session().State().dFrequency, c.committed);
+        EXPECT_EQ(m_dlg.Session().Wait().nTicks, c.bReady ? 10 : 0);
         Acknowledge();
     }
     EXPECT_TRUE(m_window.m_messages.empty());
@@ -124,7 +124,8 @@ TEST_F(OperationsTest, SetOnASerialWaveShowsTheRateOfThePeriodSent) {
         m_window.Click(res::IDC_SET);
         EXPECT_EQ(Written(), c.bytes) << c.typed;
         EXPECT_EQ(Text(res::IDC_FREQUENCY), c.shown) << c.typed;
-        EXPECT_EQ(m_dlg.m_dFrequency, std::stod(c.typed)) << "the committed value is kept";
+        EXPECT_EQ(m_dlg.Session().State().dFrequency, std::stod(c.typed))
+            << "the committed value is kept";
     }
 }
 
@@ -132,9 +133,10 @@ TEST_F(OperationsTest, SetWithAValueOutOfRangeShowsTheMessageAndSendsNothing) {
     m_window.Type(res::IDC_FREQUENCY, "200000");
     m_window.Click(res::IDC_SET);
     EXPECT_EQ(m_window.m_messages.size(), 1u);
-    EXPECT_EQ(m_dlg.m_dFrequency, 999.9009298086166) << "the decoded value stays committed";
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 999.9009298086166)
+        << "the decoded value stays committed";
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 0);
 }
 
 TEST_F(OperationsTest, SetOnBwVideoShowsAndCommits15625) {
@@ -143,7 +145,7 @@ TEST_F(OperationsTest, SetOnBwVideoShowsAndCommits15625) {
     m_window.Type(res::IDC_FREQUENCY, "5000");
     m_window.Click(res::IDC_SET);
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "15625");
-    EXPECT_EQ(m_dlg.m_dFrequency, 15625.0);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 15625.0);
     EXPECT_EQ(Written(), (Bytes{0x53, 0x01, 0x99, 0x99}));
 }
 
@@ -155,11 +157,11 @@ TEST_F(OperationsTest, SetBeforeAnyWaveIsChosenSendsNothingAndKeepsTheValue) {
     window.Start(dlg);
     window.Type(res::IDC_FREQUENCY, "1234.5");
     window.Click(res::IDC_SET);
-    EXPECT_EQ(dlg.m_nWave, -1);
-    EXPECT_EQ(dlg.m_dFrequency, 1234.5);
+    EXPECT_EQ(dlg.Controls().nWave, -1);
+    EXPECT_EQ(dlg.Session().State().dFrequency, 1234.5);
     EXPECT_EQ(window.GetText(res::IDC_FREQUENCY), "1234.5");
     EXPECT_TRUE(port.TakeWritten().empty());
-    EXPECT_EQ(dlg.m_nWaitTicks, 0);
+    EXPECT_EQ(dlg.Session().Wait().nTicks, 0);
 }
 
 TEST_F(OperationsTest, FilterAndMemoryRadiosSendTheirCommandOnlyWithALink) {
@@ -174,15 +176,18 @@ TEST_F(OperationsTest, FilterAndMemoryRadiosSendTheirCommandOnlyWithALink) {
     m_window.ClickRadio(1015);
     EXPECT_TRUE(Written().empty());
     EXPECT_TRUE(m_window.m_messages.empty());
-    EXPECT_EQ(m_dlg.m_nFilter, 3);
-    EXPECT_EQ(m_dlg.m_nMemory, 3);
+    // The radios show again what the generator has.
+    EXPECT_EQ(m_dlg.Session().State().nFilter, 2);
+    EXPECT_EQ(m_dlg.Session().State().nMemory, 0);
+    EXPECT_TRUE(Checked(1010));
+    EXPECT_TRUE(Checked(1012));
 }
 
 TEST_F(OperationsTest, MemorySelectAsksForTheSlotAfterItsAcknowledgement) {
     m_window.ClickRadio(1014);
     EXPECT_EQ(Written(), Bytes{0x72});
     ExpectAckWait();
-    EXPECT_TRUE(m_dlg.m_bRefreshAfterAck);
+    EXPECT_TRUE(m_dlg.Session().Wait().bRecordAfterAck);
     const int nReadsBefore = m_port.m_nReads;
     m_port.Queue({kAck});
     m_window.Tick();
@@ -215,14 +220,14 @@ TEST_F(OperationsTest, SliderReleaseSendsOnlyANewLevel) {
         {res::IDC_OFFSET, 1, true, {}, res::IDC_OFFSET_TEXT, "-0.01"},   // same level later
     };
     for (const Case& c : cases) {
-        if (c.bReady != m_dlg.m_bReady) c.bReady ? FindDeviceAgain() : LoseDevice();
+        if (c.bReady != m_dlg.Session().State().bReady) c.bReady ? FindDeviceAgain() : LoseDevice();
         m_window.ReleaseSlider(c.nSlider, c.nPos);
         EXPECT_EQ(Written(), c.bytes) << c.nSlider << " at " << c.nPos;
         EXPECT_EQ(Text(c.nLabel), c.text);
-        EXPECT_EQ(m_dlg.m_nWaitTicks, c.bytes.empty() ? 0 : 10);
+        EXPECT_EQ(m_dlg.Session().Wait().nTicks, c.bytes.empty() ? 0 : 10);
         if (!c.bytes.empty()) Acknowledge();
     }
-    EXPECT_EQ(m_dlg.m_nOffsetLevel, 1);
+    EXPECT_EQ(m_dlg.Session().State().nOffsetLevel, 1);
 }
 
 TEST_F(OperationsTest, SaveSendsTheSlotAndGuardEvenWithoutALink) {
@@ -235,9 +240,9 @@ TEST_F(OperationsTest, SaveSendsTheSlotAndGuardEvenWithoutALink) {
     ExpectAckWait();
 
     LoseDevice();
-    m_window.ClickRadio(1014);  // taken, though not sent
+    m_window.ClickRadio(1014);  // not sent: the radios show the generator's slot again
     m_window.Click(res::IDC_SAVE);
-    EXPECT_EQ(Written(), SaveBytes(0x62));
+    EXPECT_EQ(Written(), SaveBytes(0x60));
     ExpectAckWait();
 }
 
@@ -250,9 +255,9 @@ TEST_F(FreshPanelTest, SaveWithoutASelectedSlotSendsNothing) {
     Acknowledge();
     Written();
     m_window.Click(res::IDC_SAVE);
-    EXPECT_EQ(m_dlg.m_nMemory, -1);
+    EXPECT_EQ(m_dlg.Session().State().nMemory, -1);
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 0);
 }
 
 // Counts the runs of the setup dialog, which both Options and About open; the user cancels.

@@ -16,8 +16,8 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // Failure messages name the wait instead of dumping its bytes.
-inline void PrintTo(CGeneratorDlg::EExpect expect, std::ostream* pOut) {
-    *pOut << (expect == CGeneratorDlg::EExpect::kExpectAck ? "kExpectAck" : "kExpectRecord");
+inline void PrintTo(EExpect expect, std::ostream* pOut) {
+    *pOut << (expect == EExpect::kAck ? "kExpectAck" : "kExpectRecord");
 }
 
 // The panel on a fake window, port and store, started as the window system would start it.
@@ -36,6 +36,11 @@ protected:
         m_window.Tick();
         m_port.TakeWritten();
     }
+    // A command that waits for its acknowledgement, its bytes dropped.
+    void ArmAckWait() {
+        m_window.ClickRadio(res::IDC_FILTER_FIRST);
+        m_port.TakeWritten();
+    }
     // The generator acknowledges; the panel takes it on the tick.
     void Acknowledge() {
         m_port.Queue({0xD3});
@@ -50,8 +55,9 @@ protected:
     // second), and drops what it wrote meanwhile.
     void FindDeviceAgain() {
         m_port.m_nDefaultState = IPort::kStateReady;
-        for (int i = 0; i < CGeneratorDlg::kReopenTicks && !m_dlg.m_bReady; ++i) m_window.Tick();
-        ASSERT_TRUE(m_dlg.m_bReady);
+        for (int i = 0; i < CGeneratorDlg::kReopenTicks && !m_dlg.Session().State().bReady; ++i)
+            m_window.Tick();
+        ASSERT_TRUE(m_dlg.Session().State().bReady);
         m_port.TakeWritten();
     }
     static Bytes Record(Bytes fields = {0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x00}) {

@@ -19,8 +19,8 @@ protected:
         m_port.Queue(Record({0x01, 0x00, 0x1D, 0x7D, 0x00, 0x00, 0x00, 0x02}));
         m_window.Tick();
         Written();
-        ASSERT_EQ(m_dlg.m_nWaitTicks, 0);
-        ASSERT_EQ(m_dlg.m_nMemory, 2);
+        ASSERT_EQ(m_dlg.Session().Wait().nTicks, 0);
+        ASSERT_EQ(m_dlg.Session().State().nMemory, 2);
     }
 };
 
@@ -47,9 +47,9 @@ TEST_F(PollCycleTest, FirstReadyTickDrainsAndAsksWithoutReadingForItself) {
     m_window.Tick();
     EXPECT_EQ(m_port.m_nReads, 1) << "only the drain read";
     EXPECT_EQ(Written(), Bytes{kQuery});
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 10);
-    EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
-    EXPECT_EQ(m_dlg.m_nStatusLen, 0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 10);
+    EXPECT_EQ(m_dlg.Session().Wait().eExpect, EExpect::kRecord);
+    EXPECT_EQ(m_dlg.Session().Wait().nRecordBytes, 0);
 }
 
 TEST_F(PollCycleTest, SilentGeneratorIsAskedEvery11TicksAndKeepsTheTemplateText) {
@@ -81,9 +81,9 @@ TEST_F(PollCycleTest, RecordSplitOverThreeReadsIsAppliedOnTheThird) {
     EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "3.62");
     EXPECT_EQ(m_window.Control(res::IDC_OFFSET).nPos, 0x80);
     EXPECT_EQ(m_window.Control(res::IDC_AMPLITUDE).nPos, 255 - 0xC0);
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
-    EXPECT_EQ(m_dlg.m_nOffsetLevel, 0x80);
-    EXPECT_EQ(m_dlg.m_nAmplitudeLevel, 0xC0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 0);
+    EXPECT_EQ(m_dlg.Session().State().nOffsetLevel, 0x80);
+    EXPECT_EQ(m_dlg.Session().State().nAmplitudeLevel, 0xC0);
 }
 
 TEST_F(PollCycleTest, StrayByteAheadSpoilsTheRecordAndTheWaitRunsOut) {
@@ -112,7 +112,7 @@ TEST_F(PollCycleTest, RecordFollowedByASlotDigitIsAppliedAndTheDigitDropped) {
     EXPECT_TRUE(Checked(1019)) << "slot 7 from the record, not 3 from the digit";
     EXPECT_TRUE(Checked(1006));
     EXPECT_EQ(Text(res::IDC_UNIT), "Bd");
-    EXPECT_EQ(m_dlg.m_nSerialChar, 0x41);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 0x41);
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "9615.38");
     EXPECT_TRUE(Written().empty());
 }
@@ -123,9 +123,9 @@ TEST_F(PollCycleTest, StatusLengthNeverPassesTheRecordBufferWhateverArrives) {
     for (int i = 0; i < 12; ++i) m_port.Queue(Bytes(950, 0x00));
     for (int i = 0; i < 12; ++i) {
         m_window.Tick();
-        EXPECT_LE(m_dlg.m_nStatusLen, 20);
-        EXPECT_GE(m_dlg.m_nWaitTicks, 0);
-        EXPECT_LE(m_dlg.m_nWaitTicks, 10);
+        EXPECT_LE(m_dlg.Session().Wait().nRecordBytes, 20);
+        EXPECT_GE(m_dlg.Session().Wait().nTicks, 0);
+        EXPECT_LE(m_dlg.Session().Wait().nTicks, 10);
     }
 }
 
@@ -136,14 +136,15 @@ TEST_F(PollCycleTest, AcknowledgementTimingCountsTenTicksAfterTheCommand) {
         CGeneratorDlg dlg(port, store);
         CFakeWindow window(res::GeneratorTemplate());
         window.Start(dlg);
-        dlg.ExpectAck();
+        window.ClickRadio(res::IDC_FILTER_FIRST);  // a command that waits for its answer
+        port.TakeWritten();
         for (int i = 0; i < 9; ++i) port.Queue({});
         port.Queue(bAckOnTenth ? Bytes{kAck} : Bytes{});
         window.Tick(9);
         EXPECT_EQ(window.GetText(res::IDC_GENERATOR_STATUS), "OFF");
         window.Tick();
         EXPECT_EQ(window.GetText(res::IDC_GENERATOR_STATUS), bAckOnTenth ? "ON  " : "OFF ");
-        EXPECT_EQ(dlg.m_nWaitTicks, 0);
+        EXPECT_EQ(dlg.Session().Wait().nTicks, 0);
         EXPECT_TRUE(port.TakeWritten().empty());
         window.Tick();
         EXPECT_EQ(port.TakeWritten(), bAckOnTenth ? Bytes{} : Bytes{kQuery});
@@ -158,19 +159,19 @@ TEST_F(PollCycleTest, OnlyTheLastByteOfAReadCountsAsTheAcknowledgement) {
     };
     for (const Case& c : {Case{{0xD3, 0x35}, false}, Case{{0x35, 0xD3}, true}, Case{{0xD3}, true},
                           Case{{}, false}}) {
-        m_dlg.ExpectAck();
+        ArmAckWait();
         m_port.Queue(c.read);
         m_window.Tick();
-        EXPECT_EQ(m_dlg.m_nWaitTicks == 0, c.bAck);
+        EXPECT_EQ(m_dlg.Session().Wait().nTicks == 0, c.bAck);
     }
 }
 
 TEST_F(PollCycleTest, RecordDuringAnAcknowledgementWaitEndsItAndIsNotApplied) {
     StartAnswering();
-    m_dlg.ExpectAck();
+    ArmAckWait();
     m_port.Queue(Record({0x04, 0x00, 0x16, 0xF0, 0x10, 0x10, 0x03, 0x05}));
     m_window.Tick();
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 0);
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
     EXPECT_FALSE(Checked(1004));
     EXPECT_FALSE(Checked(1017));
@@ -181,7 +182,7 @@ TEST_F(PollCycleTest, CommandDuringARecordWaitAbandonsTheRecord) {
     m_window.Tick();
     m_port.Queue(Bytes{0xD2, 0x01, 0x00, 0x1D});
     m_window.Tick();
-    m_dlg.ExpectAck();
+    ArmAckWait();
     m_port.Queue(Bytes{0x7D, 0x00, 0x00, 0x00, 0x00, 0x0A, 0xD3});
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ") << "the tail ends in 0xD3: an ack";
@@ -200,20 +201,20 @@ TEST_F(PollCycleTest, SlotReportsAreTakenOnlyWhenIdleWithTheGeneratorOn) {
         m_port.Queue(c.read);
         m_window.Tick();
         if (c.nSlot < 0) {
-            EXPECT_EQ(m_dlg.m_nMemory, 2);
+            EXPECT_EQ(m_dlg.Session().State().nMemory, 2);
             EXPECT_TRUE(Written().empty());
         } else {
-            EXPECT_EQ(m_dlg.m_nMemory, c.nSlot);
+            EXPECT_EQ(m_dlg.Session().State().nMemory, c.nSlot);
             EXPECT_TRUE(Checked(res::IDC_MEMORY_FIRST + c.nSlot));
             EXPECT_EQ(Written(), Bytes{kQuery});
-            EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
+            EXPECT_EQ(m_dlg.Session().Wait().eExpect, EExpect::kRecord);
         }
     }
     ShowSlotThree();
     m_window.ClickRadio(res::IDC_FILTER_FIRST);  // waits for its acknowledgement
     m_port.Queue({'5'});
     m_window.Tick();
-    EXPECT_EQ(m_dlg.m_nMemory, 2) << "a digit during a wait is no report";
+    EXPECT_EQ(m_dlg.Session().State().nMemory, 2) << "a digit during a wait is no report";
 }
 
 TEST_F(PollCycleTest, RecordWithWaveCode6ShowsBdAndTakesTheSerialCharacter) {
@@ -222,21 +223,20 @@ TEST_F(PollCycleTest, RecordWithWaveCode6ShowsBdAndTakesTheSerialCharacter) {
     m_port.Queue(Record({0x06, 0x5A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00}));
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_UNIT), "Bd");
-    EXPECT_EQ(m_dlg.m_nSerialChar, 0x5A);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 0x5A);
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "125000");
 }
 
 TEST_F(PollCycleTest, InfiniteDecodedRateIsShownAndBroughtBackByTheNextSend) {
     StartAnswering();
-    m_dlg.ExpectAck();
-    m_dlg.RequestStatus();
+    m_dlg.Session().RequestStatus();
     Written();
     m_port.Queue(Record({0x06, 0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     m_window.Tick();
-    EXPECT_TRUE(std::isinf(m_dlg.m_dFrequency));
+    EXPECT_TRUE(std::isinf(m_dlg.Session().State().dFrequency));
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "inf");
     m_window.ClickRadio(1006);
-    EXPECT_EQ(m_dlg.m_dEditFrequency, 125000.0) << "115200 Bd goes out as 8 us";
+    EXPECT_EQ(m_dlg.Session().State().dShown, 125000.0) << "115200 Bd goes out as 8 us";
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "125000");
     EXPECT_EQ(Written(), (Bytes{0x36, 0x53, 0x41, 0x00, 0x08}));
 }
@@ -247,7 +247,7 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
     EXPECT_EQ(Written(), Bytes{0x72});
     m_window.Tick(10);
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ");
-    EXPECT_TRUE(m_dlg.m_bRefreshAfterAck);
+    EXPECT_TRUE(m_dlg.Session().Wait().bRecordAfterAck);
     m_window.Tick();  // idle and off: asks
     m_port.Queue(Record());
     m_window.Tick();
@@ -257,7 +257,7 @@ TEST_F(PollCycleTest, RefreshAfterAckSurvivesATimedOutMemorySelect) {
     m_port.Queue({kAck});
     m_window.Tick();
     EXPECT_EQ(Written(), Bytes{kQuery});
-    EXPECT_FALSE(m_dlg.m_bRefreshAfterAck);
+    EXPECT_FALSE(m_dlg.Session().Wait().bRecordAfterAck);
 }
 
 // While the generator counts as on and nothing else goes on, it is asked every keep-alive
@@ -278,7 +278,7 @@ TEST_F(PollCycleTest, KeepAliveAsksWhileOnAndAnUnansweredOneMeansOff) {
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
     m_window.Tick();
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ") << "the tenth tick of the wait";
-    EXPECT_FALSE(m_dlg.m_bGeneratorOn);
+    EXPECT_FALSE(m_dlg.Session().State().bGeneratorOn);
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(ticksUntilQuery(m_window, m_port, 1), 1) << "the off cycle asks at once";
     m_port.Queue(Record());
@@ -355,9 +355,9 @@ TEST_F(PollCycleTest, RecordLeavesTheControlTheUserIsChanging) {
         EXPECT_EQ(window.Control(res::IDC_AMPLITUDE).nPos, c.nAmplitudePos);
         EXPECT_EQ(window.Control(res::IDC_OFFSET).nPos, c.nOffsetPos);
         EXPECT_EQ(window.GetText(res::IDC_AMPLITUDE_TEXT), c.amplitude);
-        EXPECT_EQ(dlg.m_dEditFrequency, 999.996);
-        EXPECT_EQ(dlg.m_nAmplitudeLevel, 200);
-        EXPECT_EQ(dlg.m_nOffsetLevel, 64);
+        EXPECT_EQ(dlg.Session().State().dShown, 999.996);
+        EXPECT_EQ(dlg.Session().State().nAmplitudeLevel, 200);
+        EXPECT_EQ(dlg.Session().State().nOffsetLevel, 64);
     }
 }
 
@@ -401,7 +401,7 @@ TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
     EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "Device lost: /dev/ttyUSB0");
     EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ");
-    EXPECT_FALSE(m_dlg.m_bReady);
+    EXPECT_FALSE(m_dlg.Session().State().bReady);
 
     m_port.m_nDefaultState = IPort::kStateNoPort;
     m_port.m_opens.clear();

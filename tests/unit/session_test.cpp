@@ -161,7 +161,7 @@ TEST_F(SessionTest, NotReadyAndLeavingCallersEndAsNotSent) {
     const int nCtl = m_session.AddCaller();
     EXPECT_EQ(End(m_session.SetFilter(1, nCtl)), ECompletion::kNotSent);
     EXPECT_EQ(End(m_session.SelectWave(2)), ECompletion::kNotSent);
-    EXPECT_EQ(m_session.State().nWave, 0) << "a wave that could not go out is not taken";
+    EXPECT_EQ(m_session.State().nWave, -1) << "a wave that could not go out is not taken";
     EXPECT_TRUE(m_port.TakeWritten().empty());
 
     m_port.m_nDefaultState = IPort::kStateReady;

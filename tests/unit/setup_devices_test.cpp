@@ -95,7 +95,7 @@ TEST_F(SetupDevicesTest, FindGeneratorTakesTheAnsweringDeviceAndOkStoresItsNumbe
     EXPECT_EQ(m_ports.m_ports["/tmp/held"].TakeWritten(), Bytes{});
     EXPECT_LE(nTook, 1500);
     EXPECT_EQ(m_store.GetProfileInt("Kolvane", "Port", 0), 3);
-    EXPECT_EQ(m_dlg.m_nPort, 3);
+    EXPECT_EQ(m_dlg.Session().Port(), 3);
 }
 
 TEST_F(SetupDevicesTest, ThePortLineAndTheDiagnosisFollowTheTypedNumber) {

@@ -86,8 +86,8 @@ TEST_F(SetupTest, CancelLeavesPanelSettingsAndLinkUntouched) {
     Options({"5", "66", true});
     EXPECT_EQ(m_strShownPort, "1");
     EXPECT_EQ(m_strShownChar, "65");
-    EXPECT_EQ(m_dlg.m_nPort, 1);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_dlg.Session().Port(), 1);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 65);
     EXPECT_EQ(m_store.m_nWrites, 0);
     EXPECT_TRUE(m_port.m_opens.empty());
 }
@@ -96,7 +96,7 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndReopensOnlyALinkThatIsNotReady) 
     Options({"1", "66"});
     EXPECT_EQ(Stored("Port"), 1);
     EXPECT_EQ(Stored("SentChar"), 66);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 66);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 66);
     EXPECT_TRUE(m_port.m_opens.empty()) << "a ready link is left as it is";
     EXPECT_EQ(m_port.TakeWritten(), Bytes{}) << "a new character goes out with the next send";
 
@@ -106,7 +106,7 @@ TEST_F(SetupTest, OkWithTheSamePortWritesBothAndReopensOnlyALinkThatIsNotReady) 
     m_port.m_nDefaultState = IPort::kStateReady;
     Options({"1", "66"});
     EXPECT_EQ(m_port.m_opens, std::vector<int>{1});
-    EXPECT_TRUE(m_dlg.m_bReady);
+    EXPECT_TRUE(m_dlg.Session().State().bReady);
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 
@@ -127,10 +127,37 @@ TEST_F(SetupTest, ASaveThatDoesNotLandIsSaidAndTheNewValuesAreUsed) {
               "program ends.");
     EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
     EXPECT_EQ(Stored("Port"), 1) << "nothing claimed saved";
-    EXPECT_EQ(m_dlg.m_nPort, 5);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 67);
+    EXPECT_EQ(m_dlg.Session().Port(), 5);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 67);
     EXPECT_EQ(m_port.m_opens, std::vector<int>{5});
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
+}
+
+// A generator heard on the old port is not heard on a missing one: "Not ready!" never stands
+// beside "ON". A radio clicked then says so and shows again what the generator last reported.
+TEST_F(SetupTest, AMissingPortShowsTheGeneratorOffAndRadiosKeepItsState) {
+    m_port.Queue(Record({0x04, 0x00, 0x16, 0xF0, 0x00, 0x00, 0x02, 0x05}));
+    m_window.Tick();
+    ASSERT_EQ(Text(res::IDC_GENERATOR_STATUS), "ON  ");
+    m_port.m_stateFor[12] = IPort::kStateNoPort;
+    Options({"12", nullptr});
+    EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
+    EXPECT_EQ(Text(res::IDC_GENERATOR_STATUS), "OFF ");
+    struct Case {
+        int nClicked;
+        int nShown;  // the generator's: Square, filter 2, slot 6
+        bool bSaysDisconnected;
+    };
+    for (const Case& c :
+         {Case{1001, 1004, true}, Case{1008, 1010, false}, Case{1013, 1017, false}}) {
+        m_window.m_messages.clear();
+        m_window.ClickRadio(c.nClicked);
+        ASSERT_EQ(m_window.m_messages.size(), c.bSaysDisconnected ? 1u : 0u) << c.nClicked;
+        if (c.bSaysDisconnected) EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
+        EXPECT_FALSE(Checked(c.nClicked)) << c.nClicked;
+        EXPECT_TRUE(Checked(c.nShown)) << c.nClicked;
+    }
+    EXPECT_TRUE(m_port.TakeWritten().empty());
 }
 
 TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
@@ -139,13 +166,13 @@ TEST_F(SetupTest, ADifferentPortReopensAndShowsItsState) {
     Options({"12", nullptr});
     EXPECT_EQ(m_port.m_opens, std::vector<int>{12});
     EXPECT_EQ(Stored("Port"), 12);
-    EXPECT_FALSE(m_dlg.m_bReady);
+    EXPECT_FALSE(m_dlg.Session().State().bReady);
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Not ready!");
     EXPECT_EQ(m_window.Control(res::IDC_PORT_STATUS).toolTip, "No port configured for COM12.");
 
     Options({"3", nullptr});
     EXPECT_EQ(m_port.m_opens, (std::vector<int>{12, 3}));
-    EXPECT_TRUE(m_dlg.m_bReady);
+    EXPECT_TRUE(m_dlg.Session().State().bReady);
     EXPECT_EQ(Text(res::IDC_PORT_STATUS), "Ready...");
 }
 
@@ -164,7 +191,8 @@ TEST_F(SetupTest, PortFieldExplainsWhyThePortIsNotOpen) {
 
 TEST_F(SetupTest, PollTimerKeepsTickingWhileTheDialogIsOpen) {
     Options({nullptr, nullptr, true});
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 9) << "the tick inside the dialog counted the record wait down";
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 9)
+        << "the tick inside the dialog counted the record wait down";
 }
 
 // OK closes the About box at once: nothing typed there is checked or used.
@@ -190,8 +218,8 @@ TEST_F(SetupTest, AboutBoxShowsZerosClosesOnOkAndUsesNothing) {
     m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 32u});
     m_dlg.OnEvent(SEvent{EEvent::kSysCommand, 0, 0xF060u});  // Close: the window system's
     EXPECT_EQ(m_window.m_nModalRuns, 3);
-    EXPECT_EQ(m_dlg.m_nPort, 1);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_dlg.Session().Port(), 1);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 65);
     EXPECT_EQ(m_store.m_nWrites, 0);
     EXPECT_TRUE(m_port.m_opens.empty());
 }

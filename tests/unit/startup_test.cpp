@@ -13,8 +13,8 @@ TEST_F(StartupTest, FirstRunUsesThePortAndCharacterDefaultsAndStoresNothing) {
     EXPECT_FALSE(m_bInit) << "the panel puts the focus itself";
     EXPECT_EQ(m_window.m_nFocus, res::IDC_FREQUENCY) << "where Enter is Set, not Exit";
     EXPECT_TRUE(m_window.m_bSelected);
-    EXPECT_EQ(m_dlg.m_nPort, 1);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 65);
+    EXPECT_EQ(m_dlg.Session().Port(), 1);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 65);
     EXPECT_EQ(m_port.m_opens, std::vector<int>{1});
     EXPECT_EQ(m_store.m_nWrites, 0);
 }
@@ -39,7 +39,7 @@ TEST(StartupSettings, StoredValuesOutsideTheDialogsRangesGiveTheDefaults) {
         CFakeWindow window(res::GeneratorTemplate());
         window.Start(dlg);
         EXPECT_EQ(port.m_opens, std::vector<int>{c.nOpened});
-        EXPECT_EQ(dlg.m_nSerialChar, c.nUsedChar);
+        EXPECT_EQ(dlg.Session().State().nSerialChar, c.nUsedChar);
     }
 }
 
@@ -55,7 +55,7 @@ TEST_F(StartupTest, SettingsThatCannotBeUsedAreToldOnce) {
               "not a setting.\nThe defaults are in use.");
     EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kNone);
     EXPECT_EQ(m_window.m_messages[0].caption, GetAppName());
-    EXPECT_EQ(m_dlg.m_nPort, 1);
+    EXPECT_EQ(m_dlg.Session().Port(), 1);
     EXPECT_EQ(m_store.m_nWrites, 0);
 }
 
@@ -69,7 +69,7 @@ TEST(StartupReady, ReadyExactlyForAReadyLink) {
         CFakeWindow window(res::GeneratorTemplate());
         window.Start(dlg);
         const bool bReady = nState == IPort::kStateReady;
-        EXPECT_EQ(dlg.m_bReady, bReady);
+        EXPECT_EQ(dlg.Session().State().bReady, bReady);
         EXPECT_EQ(window.GetText(res::IDC_PORT_STATUS), bReady ? "Ready..." : "Not ready!");
         EXPECT_TRUE(window.m_messages.empty());
         EXPECT_EQ(window.m_timers.count(1), 1u) << "the timer runs whatever the link";
@@ -79,7 +79,7 @@ TEST(StartupReady, ReadyExactlyForAReadyLink) {
 TEST_F(StartupTest, SetsUpTheWindowAsTheTemplateAndDefaultsSay) {
     Start();
     EXPECT_EQ(m_window.m_timers, (std::map<unsigned, unsigned>{{1u, 100u}}));
-    EXPECT_EQ(m_dlg.m_nTimerId, 1u);
+    EXPECT_EQ(m_dlg.TimerId(), 1u);
     EXPECT_EQ(Text(res::IDC_FREQUENCY), "1000");
     EXPECT_EQ(Text(res::IDC_UNIT), "Hz/Bd");
     EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "0.00");
@@ -99,14 +99,14 @@ TEST_F(StartupTest, SetsUpTheWindowAsTheTemplateAndDefaultsSay) {
     EXPECT_EQ(m_window.m_nBigIcon, res::IDR_MAINFRAME);
     EXPECT_EQ(m_window.m_nSmallIcon, res::IDR_MAINFRAME);
 
-    EXPECT_EQ(m_dlg.m_nWave, 0);
-    EXPECT_EQ(m_dlg.m_nMemory, 0);
-    EXPECT_EQ(m_dlg.m_nFilter, -1);
-    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
-    EXPECT_EQ(m_dlg.m_dEditFrequency, 1000.0);
-    EXPECT_EQ(m_dlg.m_nWaitTicks, 0);
-    EXPECT_EQ(m_dlg.m_nExpect, CGeneratorDlg::EExpect::kExpectRecord);
-    EXPECT_FALSE(m_dlg.m_bGeneratorOn);
+    EXPECT_EQ(m_dlg.Controls().nWave, 0);
+    EXPECT_EQ(m_dlg.Controls().nMemory, 0);
+    EXPECT_EQ(m_dlg.Controls().nFilter, -1);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.Controls().dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, 0);
+    EXPECT_EQ(m_dlg.Session().Wait().eExpect, EExpect::kRecord);
+    EXPECT_FALSE(m_dlg.Session().State().bGeneratorOn);
 }
 
 TEST_F(StartupTest, WithoutASystemMenuNoAboutEntryIsAdded) {
@@ -123,15 +123,15 @@ TEST_F(StartupTest, TimerFailureShowsTimerErrorAndStillGivesTheDefaults) {
     EXPECT_EQ(m_window.m_messages[0].text, "Timer error!");
     EXPECT_EQ(m_window.m_messages[0].caption, GetAppName());
     EXPECT_EQ(m_window.m_messages[0].owner, EOwner::kWindow);
-    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
-    EXPECT_EQ(m_dlg.m_nWave, 0);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.Controls().nWave, 0);
 }
 
 TEST_F(StartupTest, DestroyWindowStopsThePollTimer) {
     Start();
     m_dlg.DestroyWindow();
     EXPECT_TRUE(m_window.m_timers.empty());
-    EXPECT_EQ(m_dlg.m_nTimerId, 0u);
+    EXPECT_EQ(m_dlg.TimerId(), 0u);
 }
 
 TEST(AppName, IsTheExecutableFileNameWithoutExtension) {

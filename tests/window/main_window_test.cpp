@@ -75,9 +75,9 @@ TEST_F(MainWindowTest, BeforeTheFirstRecordNoRadioIsSelected) {
         EXPECT_FALSE(Ctl<QRadioButton>(id)->isChecked()) << id;
     }
     ASSERT_TRUE(m_dlg.UpdateData(true));
-    EXPECT_EQ(m_dlg.m_nWave, -1);
-    EXPECT_EQ(m_dlg.m_nFilter, -1);
-    EXPECT_EQ(m_dlg.m_nMemory, -1);
+    EXPECT_EQ(m_dlg.Controls().nWave, -1);
+    EXPECT_EQ(m_dlg.Controls().nFilter, -1);
+    EXPECT_EQ(m_dlg.Controls().nMemory, -1);
 }
 
 // From the start, Tab visits every control once in template order and comes back to the box.
@@ -145,8 +145,8 @@ TEST_F(MainWindowTest, OptionsWorkFromTheKeyboardAlone) {
     ASSERT_EQ(m_window.focusWidget(), m_window.Control(res::IDC_OPTIONS));
     key(&m_window, Qt::Key_Space);
     EXPECT_EQ(messages.size(), 1u);
-    EXPECT_EQ(m_dlg.m_nPort, 7);
-    EXPECT_EQ(m_dlg.m_nSerialChar, 66);
+    EXPECT_EQ(m_dlg.Session().Port(), 7);
+    EXPECT_EQ(m_dlg.Session().State().nSerialChar, 66);
     EXPECT_TRUE(m_window.isVisible());
 }
 
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, EnterRightAfterTheStartSetsTheFrequency) {
     EXPECT_EQ(Ctl<QLineEdit>(res::IDC_FREQUENCY)->selectedText(), QStringLiteral("1000"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(m_window.isVisible());
-    EXPECT_EQ(m_dlg.m_dFrequency, 1000.0);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 1000.0);
 }
 
 TEST_F(MainWindowTest, EveryRadioAndButtonReachesItsOperation) {
@@ -213,8 +213,8 @@ TEST_F(MainWindowTest, PageUpOnTheAmplitudeSliderSendsWhatItsLabelShows) {
     QTest::keyClick(pAmplitude, Qt::Key_PageUp);
     EXPECT_EQ(m_port.TakeWritten(), (Bytes{0x56, 51})) << "a page is a fifth of the range";
     EXPECT_EQ(m_window.GetText(res::IDC_AMPLITUDE_TEXT), "0.96");
-    EXPECT_EQ(m_dlg.m_nAmplitudeLevel, 51);
-    EXPECT_EQ(m_dlg.m_nWaitTicks, CGeneratorDlg::kWaitTicks);
+    EXPECT_EQ(m_dlg.Session().State().nAmplitudeLevel, 51);
+    EXPECT_EQ(m_dlg.Session().Wait().nTicks, CGeneratorDlg::kWaitTicks);
 }
 
 TEST_F(MainWindowTest, TimerAndAboutEntryReachTheirOperations) {
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, EnterInTheBoxClicksSetAndKeepsTheWindowOpen) {
     TypeIntoBox("2000");
     QTest::keyClick(Ctl<QLineEdit>(res::IDC_FREQUENCY), Qt::Key_Return);
     EXPECT_EQ(m_port.TakeWritten().front(), 0x53);
-    EXPECT_EQ(m_dlg.m_dFrequency, 2000.0);
+    EXPECT_EQ(m_dlg.Session().State().dFrequency, 2000.0);
     EXPECT_TRUE(m_window.isVisible());
 }
 
