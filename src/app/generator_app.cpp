@@ -28,6 +28,7 @@
 #include "qt/qt_window.h"
 #include "qt/run_top_level.h"
 #include "res/resource.h"
+#include "setups/slot_names.h"
 #include "ui/setup_dlg.h"
 
 namespace {
@@ -54,8 +55,8 @@ bool CGeneratorApp::InitInstance() {
         QString::fromUtf8(kCompanyName.data(), static_cast<qsizetype>(kCompanyName.size())));
     QCoreApplication::setApplicationName(name);
     // The program's own sections; whatever else is in the file is kept there, not in memory.
-    m_pStore = MakeUserProfileStore(
-        std::vector<std::string>{settings::kSection, std::string(kPortsSection)});
+    m_pStore = MakeUserProfileStore(std::vector<std::string>{
+        settings::kSection, std::string(kPortsSection), setups::kSlotsSection});
     if (!m_strPortArgument.empty()) {
         auto pRunStore = std::make_unique<CRunPortStore>(*m_pStore, m_strPortArgument);
         if (!pRunStore->IsUsable()) {

@@ -10,6 +10,11 @@ struct SProfileInt {
     int nValue;
 };
 
+struct SProfileString {
+    std::string_view entry;
+    std::string_view value;
+};
+
 // Per-user settings: integers by section and entry name.
 class IProfileStore {
 public:
@@ -29,6 +34,15 @@ public:
         bool bAll = true;
         for (const SProfileInt& v : values) {
             bAll = WriteProfileInt(section, v.entry, v.nValue) && bAll;
+        }
+        return bAll;
+    }
+    // Several strings of one section, in one write where the store can.
+    virtual bool WriteProfileStrings(std::string_view section,
+                                     std::span<const SProfileString> values) {
+        bool bAll = true;
+        for (const SProfileString& v : values) {
+            bAll = WriteProfileString(section, v.entry, v.value) && bAll;
         }
         return bAll;
     }

@@ -93,20 +93,20 @@ bool CQtProfileStore::WriteProfileInts(std::string_view section,
 
 bool CQtProfileStore::WriteProfileString(std::string_view section, std::string_view entry,
                                          std::string_view value) {
-    const std::pair<std::string, std::string> one{std::string(entry), std::string(value)};
+    const SProfileString one{entry, value};
     return WriteProfileStrings(section, {&one, 1});
 }
 
-bool CQtProfileStore::WriteProfileStrings(
-    std::string_view section, std::span<const std::pair<std::string, std::string>> values) {
+bool CQtProfileStore::WriteProfileStrings(std::string_view section,
+                                          std::span<const SProfileString> values) {
     m_strWriteError.clear();
     std::vector<ini::Entry> entries;
-    for (const auto& [entry, value] : values) {
+    for (const SProfileString& v : values) {
         std::string text;
-        if (!ini::QuoteValue(value, &text)) {
-            return Fail("the value of " + entry + " is no UTF-8 text");
+        if (!ini::QuoteValue(v.value, &text)) {
+            return Fail("the value of " + std::string(v.entry) + " is no UTF-8 text");
         }
-        entries.emplace_back(entry, std::move(text));
+        entries.emplace_back(std::string(v.entry), std::move(text));
     }
     return WriteEntries(section, entries);
 }

@@ -34,9 +34,8 @@ public:
     bool WriteProfileString(std::string_view section, std::string_view entry,
                             std::string_view value) override;
     bool WriteProfileInts(std::string_view section, std::span<const SProfileInt> values) override;
-    // Several strings of one section in one write.
     bool WriteProfileStrings(std::string_view section,
-                             std::span<const std::pair<std::string, std::string>> values);
+                             std::span<const SProfileString> values) override;
     std::string GetLocation() const override;
     std::string WriteError() const override { return m_strWriteError; }
     std::string ReadProblem() override;

@@ -122,6 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SFileCase{"CarriageReturns", "[Kolvane]\rKeepAliveMs=9\rPort=6", 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several strings of one section go into the file in one write, each as QSettings reads it back.
+TEST(ProfileStoreWriteTest, SeveralStringsOfOneSectionInOneWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("store.conf");
+    ASSERT_TRUE(writeFile(path, "[Slots]\r\n1=old ; mine\r\n"));
+    CQtProfileStore store(path, {"Slots"});
+    const SProfileString values[] = {{"1", "1 kHz, sine"}, {"2", "@@ref"}, {"3", " x;y "}};
+    ASSERT_TRUE(store.WriteProfileStrings("Slots", values)) << store.WriteError();
+    EXPECT_EQ(readFile(path), "[Slots]\r\n1=\"1 kHz, sine\" ; mine\r\n2=@@@ref\r\n3=\" x;y \"\r\n");
+    QSettings settings(path, QSettings::IniFormat);
+    for (const SProfileString& v : values) {
+        EXPECT_EQ(settings.value("Slots/" + QString::fromUtf8(v.entry.data())).toString(),
+                  QString::fromUtf8(v.value.data()));
+        EXPECT_EQ(store.GetProfileString("Slots", v.entry, ""), v.value);
+    }
+}
+
 // A header without its "]" names a section, as QSettings reads it: its keys stay its own.
 TEST(ProfileStoreWriteTest, AnUnclosedHeaderKeepsItsKeys) {
     QTemporaryDir dir;
