@@ -127,6 +127,12 @@ const std::array<SWrite, 2> kWrites = {{
 }  // namespace
 
 std::string CompareWithQSettings(std::string_view text) {
+    // QSettings decodes @Variant(...) and @DateTime(...) as its data stream, which takes a
+    // length in the text at its word: an allocation of gigabytes. The panel reads neither.
+    if (text.find("ariant(") != std::string_view::npos ||
+        text.find("ateTime(") != std::string_view::npos) {
+        return {};
+    }
     const QValues before = readWithQSettings(text);
     if (std::string diff = compareAll(before, ini::Read(text)); !diff.empty()) {
         return "reading: " + diff;
