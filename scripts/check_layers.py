@@ -25,12 +25,12 @@ USES = {
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "settings": set(),
-    "qt": {"framework", "res", "preview", "settings"},
+    "qt": {"framework", "res", "preview", "settings", "setups"},
     "remote": {"scpi", "protocol", "port", "session"},
     # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
-            "remote",
-            "qt/qt_profile_store.h"},
+            "remote", "setups",
+            "qt/qt_profile_store.h", "qt/setups_location.h"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
         "devices", "preview", "setups", "settings",

@@ -16,6 +16,7 @@
 #include "protocol/protocol.h"
 #include "res/resource.h"
 #include "res/templates.h"
+#include "setups/setup.h"
 
 namespace {
 
@@ -315,6 +316,46 @@ bool parseWatch(CArgs& args, SCtlCommand& command, std::string& error) {
                    command.nValue, error);
 }
 
+// setup list | setup save NAME | setup load NAME | setup rm NAME. A name is the next argument
+// whatever it is, so that a setup may be called "status".
+bool parseSetup(CArgs& args, SCtlCommand& command, std::string& error) {
+    constexpr std::array<ECtlCommand, kSetupWords.size()> kKinds{
+        ECtlCommand::kSetupList, ECtlCommand::kSetupSave, ECtlCommand::kSetupLoad,
+        ECtlCommand::kSetupRemove};
+    const std::string word = args.AtEnd() ? std::string() : args.TakeAny();
+    const auto at = std::find(kSetupWords.begin(), kSetupWords.end(), word);
+    if (at == kSetupWords.end()) {
+        error = "setup takes list, save NAME, load NAME or rm NAME" +
+                (word.empty() ? std::string() : ", not " + quoted(word));
+        return false;
+    }
+    command.eKind = kKinds[static_cast<std::size_t>(at - kSetupWords.begin())];
+    if (command.eKind == ECtlCommand::kSetupList) return true;
+    if (args.AtEnd()) {
+        error = "setup " + word + " needs the setup's NAME";
+        return false;
+    }
+    command.strName = args.TakeAny();
+    error = setups::NameProblem(command.strName);
+    return error.empty();
+}
+
+// save SLOT [--name TEXT]: the slot's name for the panel and status; "" takes it away.
+bool parseSave(CArgs& args, SCtlCommand& command, std::string& error) {
+    if (!parseSlot(args, command, error)) return false;
+    if (args.AtEnd() || args.Peek() != kSlotNameWord) return true;
+    args.TakeAny();
+    if (args.AtEnd()) {
+        error = "--name needs the slot's name, \"\" for none";
+        return false;
+    }
+    command.bName = true;
+    command.strName = args.TakeAny();
+    if (command.strName.empty()) return true;
+    error = setups::NameProblem(command.strName);
+    return error.empty();
+}
+
 using ParseArgs = bool (*)(CArgs& args, SCtlCommand& command, std::string& error);
 
 ParseArgs parserOf(ECtlCommand eKind) {
@@ -329,14 +370,20 @@ ParseArgs parserOf(ECtlCommand eKind) {
         case ECtlCommand::kFilter:
             return &parseFilter;
         case ECtlCommand::kRecall:
-        case ECtlCommand::kSave:
             return &parseSlot;
+        case ECtlCommand::kSave:
+            return &parseSave;
         case ECtlCommand::kSweep:
             return &parseSweep;
         case ECtlCommand::kServe:
             return &parseServe;
         case ECtlCommand::kWatch:
             return &parseWatch;
+        case ECtlCommand::kSetupList:
+        case ECtlCommand::kSetupSave:
+        case ECtlCommand::kSetupLoad:
+        case ECtlCommand::kSetupRemove:
+            return &parseSetup;
         case ECtlCommand::kStatus:
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
@@ -480,11 +527,14 @@ bool ParseCtlCommandLine(std::span<const std::string> rawArgs, char decimalPoint
     }
     const auto standsAlone = [](const SCtlCommand& c) {
         return c.eKind == ECtlCommand::kPorts || c.eKind == ECtlCommand::kFind ||
-               c.eKind == ECtlCommand::kServe || c.eKind == ECtlCommand::kWatch;
+               c.eKind == ECtlCommand::kServe || c.eKind == ECtlCommand::kWatch ||
+               c.eKind == ECtlCommand::kSetupList || c.eKind == ECtlCommand::kSetupRemove;
     };
     if (options.commands.size() > 1 &&
         std::any_of(options.commands.begin(), options.commands.end(), standsAlone)) {
-        error = "ports, find, serve and watch stand alone, without other commands";
+        error =
+            "ports, find, serve, watch, setup list and setup rm stand alone, without other "
+            "commands";
         return false;
     }
     return true;
@@ -550,6 +600,14 @@ std::string CommandText(const SCtlCommand& command, char decimalPoint) {
         case ECtlCommand::kSweep:
             return name + " " + figure(command.sweep.dStart, decimalPoint) + " " +
                    figure(command.sweep.dStop, decimalPoint);
+        case ECtlCommand::kSetupList:
+            return "setup list";
+        case ECtlCommand::kSetupSave:
+            return "setup save " + command.strName;
+        case ECtlCommand::kSetupLoad:
+            return "setup load " + command.strName;
+        case ECtlCommand::kSetupRemove:
+            return "setup rm " + command.strName;
         case ECtlCommand::kStatus:
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
@@ -601,7 +659,9 @@ Commands:
   offset VOLTS           offset, -4.81 to 0
   filter NAME            none, 100k, 8k or 600 (or the corner: "8kHz", "600 Hz")
   recall SLOT            select memory slot 1 to 8, then print the state
-  save SLOT              store the current setting in memory slot 1 to 8
+  save SLOT [--name TEXT]
+                         store the current setting in memory slot 1 to 8; --name names the
+                         slot for the panel and status ("" takes the name away)
   sweep START STOP (--steps N | --step F) [--log] [--dwell MS]
                          frequency steps from START to STOP inclusive: N in all, or F apart
                          (with --log geometric, F then a factor); MS to wait after each
@@ -614,6 +674,11 @@ Commands:
   watch [--interval MS]  print each change of the generator's state, front panel keys
                          included, one line (with --json one object) a change, until
                          Ctrl-C; asks for the state every MS (1000)
+  setup save NAME        keep the generator's setting (wave, frequency, amplitude, offset,
+                         filter) on this computer under NAME
+  setup load NAME        apply a kept setup, the amplitude lowered first or raised last
+  setup list             the kept setups (with --json as JSON), and files that are not
+  setup rm NAME          remove a kept setup
 
 Options:
   -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;

@@ -19,6 +19,7 @@ enum class ECtlArgs {
     kSweep,   // START STOP, then the sweep's options
     kServe,   // --listen [HOST:]PORT or nothing
     kWatch,   // --interval MS or nothing
+    kSetup,   // list, or save, load or rm and a NAME
 };
 
 struct SCommandWord {
@@ -27,7 +28,7 @@ struct SCommandWord {
     ECtlArgs eArgs;
 };
 // A new command is a line here and a case in the parser and the runner.
-inline constexpr std::array<SCommandWord, 13> kCommandWords{{
+inline constexpr std::array<SCommandWord, 14> kCommandWords{{
     {"ports", ECtlCommand::kPorts, ECtlArgs::kNone},
     {"find", ECtlCommand::kFind, ECtlArgs::kNone},
     {"serve", ECtlCommand::kServe, ECtlArgs::kServe},
@@ -41,6 +42,7 @@ inline constexpr std::array<SCommandWord, 13> kCommandWords{{
     {"recall", ECtlCommand::kRecall, ECtlArgs::kSlot},
     {"save", ECtlCommand::kSave, ECtlArgs::kSlot},
     {"sweep", ECtlCommand::kSweep, ECtlArgs::kSweep},
+    {"setup", ECtlCommand::kSetupList, ECtlArgs::kSetup},
 }};
 
 struct SOptionWord {
@@ -66,6 +68,10 @@ inline constexpr std::array<std::string_view, 4> kSweepOptionWords{"--log", "--s
 inline constexpr std::string_view kListenWord = "--listen";
 // After watch.
 inline constexpr std::string_view kIntervalWord = "--interval";
+
+// After setup, and after a save's slot.
+inline constexpr std::array<std::string_view, 4> kSetupWords{"list", "save", "load", "rm"};
+inline constexpr std::string_view kSlotNameWord = "--name";
 
 // The waveforms' names by wave index, sine beside sinus; the panel's captions are taken too.
 inline constexpr std::array<std::string_view, 9> kWaveWords{

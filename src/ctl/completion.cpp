@@ -33,7 +33,8 @@ struct SPosition {
 
 bool standsAlone(ECtlCommand eKind) {
     return eKind == ECtlCommand::kPorts || eKind == ECtlCommand::kFind ||
-           eKind == ECtlCommand::kServe || eKind == ECtlCommand::kWatch;
+           eKind == ECtlCommand::kServe || eKind == ECtlCommand::kWatch ||
+           eKind == ECtlCommand::kSetupList;
 }
 
 bool isUnitWord(std::string_view word) {
@@ -67,6 +68,7 @@ EWants wantsOf(ECtlArgs eArgs) {
             return EWants::kValue;
         case ECtlArgs::kServe:
         case ECtlArgs::kWatch:
+        case ECtlArgs::kSetup:
         case ECtlArgs::kNone:
             break;
     }
@@ -81,6 +83,7 @@ int valuesOf(ECtlArgs eArgs) {
         case ECtlArgs::kNone:
         case ECtlArgs::kServe:
         case ECtlArgs::kWatch:
+        case ECtlArgs::kSetup:  // its words are names, which nothing completes
             return 0;
         case ECtlArgs::kWave:
         case ECtlArgs::kValue:

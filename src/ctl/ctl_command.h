@@ -21,6 +21,12 @@ enum class ECtlCommand {
     kFind,   // the search for the generator; stands alone
     kServe,  // the SCPI server on the port; stands alone
     kWatch,  // each change of the generator's state until stopped; stands alone
+    // Named setups on the computer: list and rm stand alone and open nothing; save takes the
+    // generator's setting, load applies one.
+    kSetupList,
+    kSetupSave,
+    kSetupLoad,
+    kSetupRemove,
 };
 
 struct SSweep {
@@ -38,6 +44,8 @@ struct SCtlCommand {
     double dValue = 0.0;  // frequency
     SSweep sweep;
     std::string strListen;  // serve --listen: "[HOST:]PORT", checked when it is listened on
+    std::string strName;    // a setup's name; with save --name, the slot's new name
+    bool bName = false;     // save --name was given (an empty name takes the name away)
 };
 
 struct SCtlOptions {

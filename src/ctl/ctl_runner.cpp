@@ -63,7 +63,9 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
     switch (command.eKind) {
         case ECtlCommand::kStatus: {
             const int status = ReadStatus();
-            if (status == kExitDone) Print(StatusText(m_state, m_options.decimalPoint));
+            if (status == kExitDone) {
+                Print(StatusText(m_state, m_options.decimalPoint) + SlotNameLine());
+            }
             return status;
         }
         case ECtlCommand::kWave:
@@ -77,14 +79,23 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
             return SelectFilter(command.nValue);
         case ECtlCommand::kRecall:
             return Recall(command.nValue);
-        case ECtlCommand::kSave:
-            return Save(command.nValue);
+        case ECtlCommand::kSave: {
+            const int status = Save(command.nValue);
+            if (status != kExitDone || !command.bName) return status;
+            return NameSlot(command.nValue, command.strName);
+        }
+        case ECtlCommand::kSetupSave:
+            return SaveSetup(command.strName);
+        case ECtlCommand::kSetupLoad:
+            return LoadSetup(command.strName);
         case ECtlCommand::kSweep:
             return Sweep(command.sweep);
         case ECtlCommand::kPorts:
         case ECtlCommand::kFind:
         case ECtlCommand::kServe:
         case ECtlCommand::kWatch:
+        case ECtlCommand::kSetupList:
+        case ECtlCommand::kSetupRemove:
             break;  // main runs them itself
     }
     return kExitUsage;

@@ -12,6 +12,11 @@
 #include "ctl/ctl_command.h"
 #include "ctl/generator_state.h"
 
+namespace setups {
+class CSetupStore;
+}
+class IProfileStore;
+
 class IPort;
 
 // Exit statuses of kolvane-ctl.
@@ -41,6 +46,10 @@ public:
         // The panel's stored serial character, asked for only when a serial rate is converted
         // before the generator has reported one.
         std::function<int()> storedSerialChar;
+        // The setups kept on this computer; null: none can be kept.
+        const setups::CSetupStore* pSetups = nullptr;
+        // The panel's settings, for the names of the memory slots; null: no names.
+        IProfileStore* pSettings = nullptr;
     };
 
     CCtlRunner(IPort& port, const SCtlOptions& options, SEnvironment env);
@@ -61,6 +70,13 @@ private:
     int SelectFilter(int filter);
     int Recall(int slot);
     int Save(int slot);
+    int NameSlot(int slot, const std::string& name);
+    std::string SlotNameLine();
+    int SaveSetup(const std::string& name);
+    int LoadSetup(const std::string& name);
+    // The steps of a setup's plan as operations of this runner.
+    class CPlanSteps;
+    friend class CPlanSteps;
     int SendFrequency(double value, bool bPrint);
     int Sweep(const SSweep& sweep);
     // The state at the end, compared with what was sent when --verify asks for it.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "ctl/local_link.h"
 #include "ctl/remote_runner.h"
 #include "ctl/serve.h"
+#include "ctl/setup_listing.h"
 #include "ctl/watch.h"
 #include "devices/device_list.h"
 #include "framework/app_name.h"
@@ -33,7 +35,9 @@
 #include "link/system_devices.h"
 #include "port/port_names.h"
 #include "qt/qt_profile_store.h"
+#include "qt/setups_location.h"
 #include "remote/scpi_server.h"
+#include "setups/setup_store.h"
 
 namespace {
 
@@ -111,6 +115,23 @@ int runDeviceCommand(const SCtlOptions& options, IProfileStore& store) {
         [](std::string_view text) { g_output.Err(text); },
     };
     return RunFind(list, host, ports, options.bJson, env);
+}
+
+// setup list and setup rm: the setups folder alone, no port.
+int runSetupCommand(const SCtlOptions& options, const setups::CSetupStore& store) {
+    const SCtlCommand& command = options.commands[0];
+    if (command.eKind == ECtlCommand::kSetupList) {
+        g_output.Out(options.bJson ? SetupsJson(store) : SetupsText(store));
+        return kExitDone;
+    }
+    std::string error;
+    if (!store.Remove(command.strName, error)) {
+        g_output.Err("kolvane-ctl: " + error + "\n");
+        if (options.bJson) g_output.Out(JsonError(error, kExitUsage));
+        return kExitUsage;
+    }
+    if (!options.bJson) g_output.Out("setup removed: " + command.strName + "\n");
+    return kExitDone;
 }
 
 int usage(const std::string& error) {
@@ -207,6 +228,11 @@ int run(const SCtlOptions& options, EPortSource portSource) {
                                          options.commands[0].eKind == ECtlCommand::kFind)) {
         return runDeviceCommand(options, store);
     }
+    const setups::CSetupStore setupStore(UserSetupsFolder());
+    if (options.commands.size() == 1 && (options.commands[0].eKind == ECtlCommand::kSetupList ||
+                                         options.commands[0].eKind == ECtlCommand::kSetupRemove)) {
+        return runSetupCommand(options, setupStore);
+    }
     const SChosenPort chosen = chosenPort(options, portSource, store);
     const std::string device = chosen.strDevice;
 
@@ -221,12 +247,20 @@ int run(const SCtlOptions& options, EPortSource portSource) {
             return store.GetProfileInt(settings::kSection, settings::kSerialCharEntry,
                                        settings::kDefaultSerialChar);
         },
+        setupStore.Folder().empty() ? nullptr : &setupStore,
+        &store,
     };
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     // A panel that holds the port runs the commands itself, on its local socket. watch needs the
-    // generator's own reports, which only the port brings.
+    // generator's own reports, which only the port brings; a setup and a slot's name are kept
+    // here, by this program.
+    const auto keptHere = [](const SCtlCommand& c) {
+        return c.eKind == ECtlCommand::kSetupSave || c.eKind == ECtlCommand::kSetupLoad ||
+               (c.eKind == ECtlCommand::kSave && c.bName);
+    };
     if (options.commands[0].eKind != ECtlCommand::kServe &&
-        options.commands[0].eKind != ECtlCommand::kWatch) {
+        options.commands[0].eKind != ECtlCommand::kWatch &&
+        std::none_of(options.commands.begin(), options.commands.end(), keptHere)) {
         const QString socketPath = LocalSocketPath(QString::fromStdString(device));
         CLocalLink link;
         if (!socketPath.isEmpty() && QFile::exists(socketPath) && link.Connect(socketPath)) {

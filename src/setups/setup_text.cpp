@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
+#include <system_error>
 
 #include "framework/number_text.h"
 #include "framework/si_value.h"
@@ -22,6 +24,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 enum EEntry : int { kName, kWave, kFrequency, kAmplitude, kOffset, kFilter, kEntryCount };
 constexpr std::array<std::string_view, kEntryCount> kEntries{"Name",      "Wave",   "Frequency",
                                                              "Amplitude", "Offset", "Filter"};
+
+// The shortest text that reads back as the same double: a frequency read off the generator
+// (999.9956203460693) must convert to the same word again, which 15 digits do not promise.
+std::string exactNumber(double value) {
+    std::array<char, 32> text{};
+    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() ? std::string(text.data(), end) : FormatDouble(value);
+}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -124,7 +134,7 @@ std::string SetupText(const std::string& name, const SSetup& setup) {
     text += "Name = " + name + "\n";
     text +=
         "Wave = " + std::string(res::GeneratorCaption(res::IDC_WAVE_FIRST + setup.nWave)) + "\n";
-    text += "Frequency = " + FormatDouble(setup.dFrequency) + (serial ? " Bd\n" : " Hz\n");
+    text += "Frequency = " + exactNumber(setup.dFrequency) + (serial ? " Bd\n" : " Hz\n");
     text +=
         std::string("Amplitude = ") + levels::AmplitudeText(setup.nAmplitudeLevel).c_str() + " V\n";
     text += std::string("Offset = ") + levels::OffsetText(setup.nOffsetLevel).c_str() + " V\n";

@@ -49,6 +49,7 @@ protected:
     void StartCtl(QProcess& program, const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_configHome.path());
+        env.insert("XDG_DATA_HOME", m_configHome.path() + "/data");  // the setups' folder
         env.insert("LC_ALL", "C");
         for (auto at = m_env.constBegin(); at != m_env.constEnd(); ++at) {
             env.insert(at.key(), at.value());
@@ -130,6 +131,30 @@ TEST_F(CtlProgramTest, SquareAtOneKilohertzAndThreePointThreeVolts) {
     EXPECT_EQ(status.nExit, 0);
     EXPECT_EQ(status.out.substr(0, status.out.find("offset")),
               "wave: Square\nfrequency: 999.996 Hz\namplitude: 3.30 V\n");
+}
+
+// A setup kept by name brings the whole setting back after it was changed, and is a file of its
+// own in the user's data folder.
+TEST_F(CtlProgramTest, ASetupKeptByNameBringsTheWholeSettingBack) {
+    ASSERT_TRUE(StartSim({"--wave", "4", "--frequency-word", "5872", "--amplitude", "175",
+                          "--offset", "53", "--filter", "2"}));
+    const SRun saved = RunOnSim({"setup", "save", "ref"});
+    EXPECT_EQ(saved.nExit, 0) << saved.err;
+    const SRun before = RunOnSim({"--json", "status"});
+    EXPECT_EQ(RunOnSim({"freq", "2k"}).nExit, 0);
+    EXPECT_EQ(RunOnSim({"wave", "sinus", "amp", "4.5", "offset", "0", "filter", "none"}).nExit, 0);
+    const SRun loaded = RunOnSim({"setup", "load", "ref"});
+    EXPECT_EQ(loaded.nExit, 0) << loaded.err;
+    const SRun after = RunOnSim({"--json", "status"});
+    EXPECT_EQ(after.out, before.out);
+    EXPECT_NE(after.out.find("\"frequency\": 999.996"), std::string::npos) << after.out;
+
+    const SRun list = Run({"setup", "list"});
+    EXPECT_EQ(list.nExit, 0);
+    EXPECT_EQ(list.out, "ref: Square, 999.996 Hz, 3.30 V, offset -1.00 V, 8 kHz filter\n");
+    EXPECT_TRUE(QFile::exists(m_configHome.path() + "/data/kolvane/setups/ref.setup"));
+    EXPECT_EQ(Run({"setup", "rm", "ref"}).nExit, 0);
+    EXPECT_EQ(Run({"setup", "load", "ref", "--port", m_pSim->LinkPath()}).nExit, 2);
 }
 
 TEST_F(CtlProgramTest, EachCommandSendsWhatThePanelSends) {

@@ -52,8 +52,11 @@ const std::vector<std::string>& oddNames() {
 }
 
 TEST(SetupText, RoundTrip) {
-    const std::array<SSetup, 5> kSetups{{
+    // What a status record reports is no round number: it must convert to the same word again.
+    const double kDecoded = 5872.0 * 2857142.8 / 16777216.0;
+    const std::array<SSetup, 6> kSetups{{
         kRef,
+        {4, kDecoded, 175, 53, 2},
         {0, 0.2, 0, 0, 0},
         {3, 150000.0, 255, 255, 3},
         {6, 9600.0, 1, 2, 1},
