@@ -2,8 +2,6 @@
 #include "ctl/ctl_runner.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 
 #include "ctl/command_line.h"
 #include "ctl/json_text.h"
@@ -22,14 +20,34 @@ bool needsState(ECtlCommand eKind) {
            eKind == ECtlCommand::kSweep;
 }
 
-std::uint32_t recordWord(const protocol::SStatusRecord& record) {
-    return protocol::WordOf(record.nHigh, record.nMiddle, record.nLow);
+// The longest single wait for the port; the time-out is bounded by the parser anyway.
+constexpr double kMaxWaitMs = 8.64e7;
+
+// What the session applied from a record, as the command line keeps it.
+void takeRecord(SGeneratorState& state, const SSessionState& session) {
+    state.bKnown = true;
+    state.nWave = session.nWave;
+    state.dFrequency = session.dFrequency;
+    state.dShown = session.dShown;
+    if (session.bSerial) state.nSerialChar = session.nSerialChar;
+    state.nAmplitudeLevel = session.nAmplitudeLevel;
+    state.nOffsetLevel = session.nOffsetLevel;
+    state.nFilter = session.nFilter;
+    state.nMemory = session.nMemory;
+}
+
+std::uint32_t wordOf(std::int32_t word) {
+    return static_cast<std::uint32_t>(word) & kWordMask;
 }
 
 }  // namespace
 
 CCtlRunner::CCtlRunner(IPort& port, const SCtlOptions& options, SEnvironment env)
-    : m_port(port), m_options(options), m_env(std::move(env)) {}
+    : m_port(port), m_options(options), m_env(std::move(env)), m_session(port, nullptr) {
+    m_session.UsePort();
+    m_session.SetRecordPolicy(ERecordPolicy::kSkipStrayBytes);
+    m_nCaller = m_session.AddCaller();
+}
 
 int CCtlRunner::SerialChar() {
     if (m_state.nSerialChar < 0) {
@@ -103,15 +121,14 @@ int CCtlRunner::RunCommand(const SCtlCommand& command) {
 
 // What the panel's radio sends: the wave, then the committed frequency converted for it.
 int CCtlRunner::SelectWave(int wave) {
-    const double value = frequency::ValueForWave(wave, m_state.dFrequency);
-    const frequency::SConversion c = frequency::Convert(wave, value, SerialChar());
-    const int status = Send({protocol::SingleByteCommand(protocol::WaveSelectByte(wave)),
-                             protocol::FrequencyCommand(c.nWord)});
+    m_session.SetSerialChar(SerialChar());
+    const int status = Await(m_session.SelectWave(wave, m_nCaller));
     if (status != kExitDone) return status;
+    const SSessionState& s = m_session.State();
     m_state.nWave = wave;
-    m_state.dShown = frequency::ShownAfterWaveSelect(wave, c.dValue);
+    m_state.dShown = frequency::ShownAfterWaveSelect(wave, s.dShown);
     m_sent.nWave = wave;
-    m_sent.nWord = c.nWord;
+    m_sent.nWord = s.nWord;
     Print("wave: " + WaveCaption(wave) +
           "\nfrequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
@@ -119,8 +136,8 @@ int CCtlRunner::SelectWave(int wave) {
 
 int CCtlRunner::SetLevel(ECtlCommand eKind, std::uint8_t level) {
     const bool bAmplitude = eKind == ECtlCommand::kAmplitude;
-    const int status =
-        Send({bAmplitude ? protocol::AmplitudeCommand(level) : protocol::OffsetCommand(level)});
+    const int status = Await(bAmplitude ? m_session.SetAmplitude(level, m_nCaller)
+                                        : m_session.SetOffset(level, m_nCaller));
     if (status != kExitDone) return status;
     (bAmplitude ? m_state.nAmplitudeLevel : m_state.nOffsetLevel) = level;
     (bAmplitude ? m_sent.nAmplitude : m_sent.nOffset) = level;
@@ -130,7 +147,7 @@ int CCtlRunner::SetLevel(ECtlCommand eKind, std::uint8_t level) {
 }
 
 int CCtlRunner::SelectFilter(int filter) {
-    const int status = Send({protocol::FilterCommand(filter)});
+    const int status = Await(m_session.SetFilter(filter, m_nCaller));
     if (status != kExitDone) return status;
     m_state.nFilter = filter;
     m_sent.nFilter = filter;
@@ -140,16 +157,16 @@ int CCtlRunner::SelectFilter(int filter) {
 
 // As the memory radio: the select, its acknowledgement, then the slot's state.
 int CCtlRunner::Recall(int slot) {
-    int status = Send({protocol::SingleByteCommand(protocol::MemorySelectByte(slot))});
-    if (status == kExitDone) status = ReadStatus();
+    const int status = Await(m_session.SelectMemory(slot, m_nCaller));
     if (status != kExitDone) return status;
+    takeRecord(m_state, m_session.State());
     m_sent.nMemory = slot;
     Print(StatusText(m_state, m_options.decimalPoint));
     return kExitDone;
 }
 
 int CCtlRunner::Save(int slot) {
-    const int status = Send({protocol::MemorySaveCommand(slot)});
+    const int status = Await(m_session.Save(slot, m_nCaller));
     // Whether the generator moves to the slot it stored is its own affair.
     m_sent.nMemory.reset();
     if (status == kExitDone) Print("saved: memory " + std::to_string(slot + 1) + "\n");
@@ -158,14 +175,14 @@ int CCtlRunner::Save(int slot) {
 
 // As Set sends it: the value is committed, converted for the waveform, and shown as converted.
 int CCtlRunner::SendFrequency(double value, bool bPrint) {
-    const double committed = frequency::ValueForWave(m_state.nWave, value);
-    const frequency::SConversion c = frequency::Convert(m_state.nWave, committed, SerialChar());
-    if (const int status = Send({protocol::FrequencyCommand(c.nWord)}); status != kExitDone) {
+    m_session.SetSerialChar(SerialChar());
+    if (const int status = Await(m_session.SetFrequency(value, m_nCaller)); status != kExitDone) {
         return status;
     }
-    m_state.dFrequency = committed;
-    m_state.dShown = c.dValue;
-    m_sent.nWord = c.nWord;
+    const SSessionState& s = m_session.State();
+    m_state.dFrequency = s.dFrequency;
+    m_state.dShown = s.dShown;
+    m_sent.nWord = s.nWord;
     if (bPrint) Print("frequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
 }
@@ -201,23 +218,21 @@ void CCtlRunner::ShowProgress(int nStep, int nSteps) {
 
 // Reads the state at the end and compares it with what this run sent.
 int CCtlRunner::ReadBack() {
-    protocol::SStatusRecord record;
-    m_port.DropPending();
-    m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
-    m_port.Write(std::span(&protocol::kStatusQuery, 1));
-    if (const int status = CollectRecord(record); status != kExitDone) return status;
+    if (const int status = Await(m_session.RequestStatus(m_nCaller)); status != kExitDone) {
+        return status;
+    }
+    const SSessionState& record = m_session.State();
     std::string faults;
     const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
         if (bSent && !bTaken)
             faults += "kolvane-ctl: the generator did not take the " + what + "\n";
     };
-    const std::uint32_t word = recordWord(record);
+    const std::uint32_t word = wordOf(record.nWord);
     check(m_sent.nWave.has_value(), record.nWave == m_sent.nWave.value_or(0),
           "waveform " + WaveCaption(m_sent.nWave.value_or(0)) + " (it reports " +
               WaveCaption(record.nWave) + ")");
-    check(m_sent.nWord.has_value(),
-          word == (static_cast<std::uint32_t>(m_sent.nWord.value_or(0)) & kWordMask),
-          "frequency word (sent " + std::to_string(m_sent.nWord.value_or(0) & kWordMask) +
+    check(m_sent.nWord.has_value(), word == wordOf(m_sent.nWord.value_or(0)),
+          "frequency word (sent " + std::to_string(wordOf(m_sent.nWord.value_or(0))) +
               ", it reports " + std::to_string(word) + ")");
     check(m_sent.nAmplitude.has_value(), record.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
           "amplitude " + ShownAmplitude(m_sent.nAmplitude.value_or(0), m_options.decimalPoint) +
@@ -232,7 +247,7 @@ int CCtlRunner::ReadBack() {
     check(m_sent.nMemory.has_value(), record.nMemory == m_sent.nMemory.value_or(0),
           "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
               std::to_string(record.nMemory + 1) + ")");
-    m_state.Apply(record);
+    takeRecord(m_state, record);
     if (faults.empty() || !m_options.bVerify) return kExitDone;
     m_env.err(faults);
     m_strFaults = faults;
@@ -240,87 +255,48 @@ int CCtlRunner::ReadBack() {
 }
 
 int CCtlRunner::ReadStatus() {
-    m_port.DropPending();
-    m_bSecondAckPossible = false;  // the record's search for its first byte passes one over
-    m_port.Write(std::span(&protocol::kStatusQuery, 1));
-    protocol::SStatusRecord record;
-    const int status = CollectRecord(record);
-    if (status == kExitDone) m_state.Apply(record);
+    const int status = Await(m_session.RequestStatus(m_nCaller));
+    if (status == kExitDone) takeRecord(m_state, m_session.State());
     return status;
 }
 
-// The commands of one operation go out back to back, in one write, with no read in between.
-int CCtlRunner::Send(std::initializer_list<protocol::SCommand> commands) {
-    // A generator that acknowledges each command of an operation may still be sending the last
-    // operation's second acknowledgement, which would end this wait at once.
-    if (m_bSecondAckPossible) m_port.DropPending();
-    std::array<std::uint8_t, 2 * sizeof(protocol::SCommand::bytes)> bytes{};
-    std::size_t nBytes = 0;
-    for (const protocol::SCommand& command : commands) {
-        for (const std::uint8_t byte : command.Bytes()) {
-            if (nBytes < bytes.size()) bytes[nBytes++] = byte;
+// The operation's answer, read as it arrives; a memory select's record has a wait of its own
+// after the acknowledgement.
+int CCtlRunner::Await(CGeneratorSession::Ticket ticket) {
+    EExpect eExpect = m_session.Wait().eExpect;
+    double deadline = m_env.nowMs() + m_options.nTimeoutMs;
+    while (m_session.Completion(ticket) == ECompletion::kPending) {
+        if (m_session.Wait().eExpect != eExpect) {
+            eExpect = m_session.Wait().eExpect;
+            deadline = m_env.nowMs() + m_options.nTimeoutMs;
         }
-    }
-    m_port.Write(std::span<const std::uint8_t>(bytes.data(), nBytes));
-    m_bSecondAckPossible = commands.size() > 1;
-    return AwaitAck();
-}
-
-// The wait ends with a read whose last byte is the acknowledgement, as the panel counts it.
-int CCtlRunner::AwaitAck() {
-    const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
-    for (;;) {
-        std::span<const std::uint8_t> read;
-        const bool bInTime = ReadFor(deadline, read);
-        if (m_bLinkLost) return LinkLost();
-        if (m_bInterrupted) return Interrupted();
-        if (!bInTime) break;
-        if (!read.empty() && protocol::IsAck(read.back())) return kExitDone;
-    }
-    m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement of " + m_strCommand +
-              " within " + std::to_string(m_options.nTimeoutMs) + " ms\n");
-    return kExitNoAnswer;
-}
-
-// Bytes before the record's first byte (a late acknowledgement, a slot report) are passed over.
-int CCtlRunner::CollectRecord(protocol::SStatusRecord& record) {
-    std::array<std::uint8_t, protocol::kRecordLength> bytes{};
-    std::size_t nHeld = 0;
-    const double deadline = m_env.nowMs() + m_options.nTimeoutMs;
-    while (nHeld < bytes.size()) {
-        std::span<const std::uint8_t> read;
-        const bool bInTime = ReadFor(deadline, read);
-        if (m_bLinkLost) return LinkLost();
-        if (m_bInterrupted) return Interrupted();
-        if (!bInTime) break;
-        for (const std::uint8_t byte : read) {
-            if (nHeld >= bytes.size()) break;
-            if (nHeld == 0 && byte != protocol::kRecordStart) continue;
-            bytes[nHeld++] = byte;
+        const double remaining = deadline - m_env.nowMs();
+        if (!(remaining > 0.0)) {
+            m_session.GiveUp(ticket);
+            break;
         }
+        const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(std::min(remaining, kMaxWaitMs));
+        const std::size_t nArrived = m_session.Service(nWaitMs);
+        if (m_port.GetState() == IPort::kStateNoPort) return LinkLost();
+        // A wait that ended with nothing may have been cut short by Ctrl-C: the port's waits
+        // end at once then, so the next would too, until the deadline.
+        if (nArrived == 0 && m_env.interrupted && m_env.interrupted()) return Interrupted();
     }
-    if (nHeld == bytes.size() && protocol::IsValidRecord(bytes)) {
-        record = protocol::DecodeRecord(bytes);
+    const ECompletion eEnd = m_session.Completion(ticket);
+    if (eEnd == ECompletion::kAcknowledged || eEnd == ECompletion::kRecordApplied) {
         return kExitDone;
     }
-    m_env.err(std::string("kolvane-ctl: the generator did not answer: ") +
-              (nHeld == bytes.size() ? "its status record was spoilt" : "no status record") +
-              " within " + std::to_string(m_options.nTimeoutMs) + " ms\n");
+    if (eEnd == ECompletion::kNotSent) return LinkLost();
+    const std::string within = " within " + std::to_string(m_options.nTimeoutMs) + " ms\n";
+    if (eExpect == EExpect::kAck) {
+        m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement of " +
+                  m_strCommand + within);
+    } else {
+        const bool bSpoilt = m_session.Wait().nRecordBytes >= protocol::kRecordLength;
+        m_env.err(std::string("kolvane-ctl: the generator did not answer: ") +
+                  (bSpoilt ? "its status record was spoilt" : "no status record") + within);
+    }
     return kExitNoAnswer;
-}
-
-// One read, waiting for its first byte until the deadline; false once the deadline has passed.
-bool CCtlRunner::ReadFor(double deadlineMs, std::span<const std::uint8_t>& bytes) {
-    const double remaining = deadlineMs - m_env.nowMs();
-    if (!(remaining > 0.0)) return false;
-    // A wait of more than a day is never asked for: the time-out is bounded by the parser.
-    const int nWaitMs = remaining < 1.0 ? 1 : static_cast<int>(std::min(remaining, 8.64e7));
-    bytes = m_port.ReadWithin(nWaitMs);
-    if (m_port.GetState() == IPort::kStateNoPort) m_bLinkLost = true;
-    // A wait that ended with nothing may have been cut short by Ctrl-C: the port's waits end
-    // at once then, so the next would too, until the deadline.
-    if (bytes.empty() && m_env.interrupted && m_env.interrupted()) m_bInterrupted = true;
-    return true;
 }
 
 int CCtlRunner::LinkLost() {

@@ -3,14 +3,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "ctl/ctl_command.h"
 #include "ctl/generator_state.h"
+#include "session/generator_session.h"
 
 namespace setups {
 class CSetupStore;
@@ -30,8 +29,8 @@ inline constexpr int kExitInterrupted = 130;  // 128 + SIGINT, as a shell report
 // Ended by another signal (SIGTERM, SIGHUP): 128 + its number.
 inline constexpr int kExitSignalBase = 128;
 
-// Runs the commands of one command line over an open port: each command's bytes, then the wait
-// for the generator's acknowledgement, read as it arrives.
+// Runs the commands of one command line over an open port, as a caller of a generator session:
+// each command goes out through the session, and its answer is read as it arrives.
 class CCtlRunner {
 public:
     struct SEnvironment {
@@ -82,10 +81,7 @@ private:
     // The state at the end, compared with what was sent when --verify asks for it.
     int ReadBack();
     int ReadStatus();
-    int Send(std::initializer_list<protocol::SCommand> commands);
-    int AwaitAck();
-    int CollectRecord(protocol::SStatusRecord& record);
-    bool ReadFor(double deadlineMs, std::span<const std::uint8_t>& bytes);
+    int Await(CGeneratorSession::Ticket ticket);
     int LinkLost();
     int Interrupted();
     void Print(const std::string& text);
@@ -97,9 +93,8 @@ private:
     SEnvironment m_env;
     SGeneratorState m_state;
     SSent m_sent;
-    std::string m_strFaults;   // what --verify found not taken
-    std::string m_strCommand;  // the command in flight, for a message that it went unanswered
-    bool m_bLinkLost = false;
-    bool m_bInterrupted = false;       // a wait for the generator ended by Ctrl-C
-    bool m_bSecondAckPossible = true;  // nothing is known of what came before this run
+    std::string m_strFaults;      // what --verify found not taken
+    std::string m_strCommand;     // the command in flight, for a message that it went unanswered
+    CGeneratorSession m_session;  // the run's operations and their answers
+    CGeneratorSession::CallerId m_nCaller = 0;
 };

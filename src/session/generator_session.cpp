@@ -33,6 +33,12 @@ void CGeneratorSession::OpenPort(int nPort) {
     Notify();
 }
 
+void CGeneratorSession::UsePort() {
+    SetReady(m_port.GetState() == IPort::kStateReady);
+    m_bDeviceLost = false;
+    Notify();
+}
+
 std::string CGeneratorSession::LinkError() const {
     return m_port.GetLastError();
 }
@@ -213,6 +219,8 @@ CGeneratorSession::Ticket CGeneratorSession::Submit(SOperation op) {
     } else if (op.nCaller != kPanel && !m_state.bReady) {
         Complete(op, ECompletion::kNotSent);
     } else if (op.nCaller != kPanel && m_nWaitTicks == 0 && m_queue.empty()) {
+        // A late second acknowledgement would end this operation's wait at once.
+        if (m_bSecondAckPossible) m_port.DropPending();
         Start(op);
     } else if (op.nCaller == kPanel) {
         // Ahead of other callers' operations, behind the panel's own.
@@ -240,6 +248,7 @@ void CGeneratorSession::Start(const SOperation& op) {
 
 void CGeneratorSession::SendOperation(const SOperation& op) {
     const bool bReady = m_state.bReady;
+    m_bSecondAckPossible = op.eKind == EKind::kWave;
     switch (op.eKind) {
         case EKind::kWave: {
             if (!bReady) return Complete(op, ECompletion::kNotSent);
@@ -334,7 +343,8 @@ void CGeneratorSession::ArmAck(const SOperation& op) {
 }
 
 void CGeneratorSession::Query(const SOperation& op) {
-    m_port.DropPending();  // so the record starts clean
+    m_port.DropPending();          // so the record starts clean
+    m_bSecondAckPossible = false;  // the record reader passes over what came before
     Write(std::span(&protocol::kStatusQuery, 1));
     m_nWaitTicks = kWaitTicks;
     m_eExpect = EExpect::kRecord;
@@ -371,10 +381,12 @@ void CGeneratorSession::Tick() {
     Notify();
 }
 
-void CGeneratorSession::Service(int nWaitMs) {
+std::size_t CGeneratorSession::Service(int nWaitMs) {
     ++m_nNotifyDepth;
+    std::size_t nArrived = 0;
     if (m_state.bReady) {
         const std::span<const std::uint8_t> bytes = m_port.ReadWithin(nWaitMs);
+        nArrived = bytes.size();
         if (m_port.GetState() != IPort::kStateReady) {
             LinkLost();
         } else if (m_nWaitTicks > 0 && !bytes.empty()) {
@@ -383,6 +395,7 @@ void CGeneratorSession::Service(int nWaitMs) {
     }
     --m_nNotifyDepth;
     Notify();
+    return nArrived;
 }
 
 // What arrived while a wait runs; m_nWaitTicks already counts this tick.
@@ -438,9 +451,15 @@ void CGeneratorSession::CollectRecord(std::span<const std::uint8_t> bytes) {
             continue;
         }
         m_recordBuf[m_nRecordLen++] = byte;
-        if (m_nRecordLen == protocol::kRecordLength &&
-            protocol::IsValidRecord(std::span(m_recordBuf).first<protocol::kRecordLength>())) {
-            ApplyRecord();
+        if (m_nRecordLen == protocol::kRecordLength) {
+            if (protocol::IsValidRecord(std::span(m_recordBuf).first<protocol::kRecordLength>())) {
+                ApplyRecord();
+            } else if (m_ePolicy == ERecordPolicy::kSkipStrayBytes) {
+                // A caller that looks for the record's start has found a spoilt one: it says so
+                // now rather than wait on. The panel waits, as it always did.
+                m_nWaitTicks = 0;
+                EndWait(ECompletion::kNoAnswer);
+            }
         }
         if (m_nRecordLen >= protocol::kRecordLength) return;
     }

@@ -106,6 +106,8 @@ public:
     // The link. OpenPort closes what was open, opens port nPort's device and, while it is not
     // there, looks for it again every kReopenTicks ticks.
     void OpenPort(int nPort);
+    // Takes the port as the caller opened it, for a front end that opens it itself.
+    void UsePort();
     int Port() const { return m_nPort; }
     // Why the link is not ready, for the user; empty when it is.
     std::string LinkError() const;
@@ -143,8 +145,8 @@ public:
     // keep-alive and the idle status query, the next queued operation started.
     void Tick();
     // What arrives within nWaitMs read and applied, without counting a tick: for a caller that
-    // waits for its answer between ticks.
-    void Service(int nWaitMs);
+    // waits for its answer between ticks. Returns how many bytes arrived.
+    std::size_t Service(int nWaitMs);
 
     const SSessionState& State() const { return m_state; }
     SWaitState Wait() const;
@@ -209,4 +211,7 @@ private:
     int m_nIdleTicks = 0;
     unsigned m_nPendingChanges = 0;
     int m_nNotifyDepth = 0;
+    // The last command another caller sent may bring a second acknowledgement (a wave select
+    // is two commands); nothing is known of what came before the session.
+    bool m_bSecondAckPossible = true;
 };
