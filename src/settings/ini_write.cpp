@@ -172,7 +172,8 @@ std::string SetEntries(std::string_view text, std::string_view section,
         // A last line that runs to the end has not ended, even on a break that a backslash or
         // a quote took into it.
         if (!bLastReplaced && last.nEnd == text.size() && last.nEnd > last.nStart) {
-            if (last.bEscapeAtEnd) result += lineBreak;
+            const bool bEscapedBreak = !last.bOpenAtEnd && !bOpen;  // "\" and a break at the end
+            if (last.bEscapeAtEnd || bEscapedBreak) result += lineBreak;  // may pair with it
             if (last.bOpenAtEnd) result += '"';
             bOpen = true;
         }

@@ -115,6 +115,8 @@ TEST(IniText, SettingEntriesChangesOnlyTheirLinesAndKeepsTheLineBreaks) {
          "Note=\"see\n[Ports]\"\n\n[Kolvane]\nPort=5\nSentChar=66\n"},
         {"a last backslash gets its own break", "[Kolvane]\nx=a\\",
          "[Kolvane]\nx=a\\\n\nPort=5\nSentChar=66\n"},
+        {"an escaped last break is not the line's end", "[Kolvane]\rx=a\\\n",
+         "[Kolvane]\rx=a\\\n\r\rPort=5\rSentChar=66\r"},
         {"every line of the entry", "[Kolvane]\nPort=1\n[Kolvane]\nPort=2\n",
          "[Kolvane]\nPort=5\n[Kolvane]\nPort=5\nSentChar=66\n"},
     };
