@@ -33,7 +33,7 @@ USES = {
             "qt/qt_profile_store.h", "qt/setups_location.h"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
-        "devices", "preview", "setups", "settings",
+        "devices", "preview", "setups", "settings", "scpi", "remote",
     },
 }
 PURE = {

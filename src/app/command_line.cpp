@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "port/port_names.h"
+#include "remote/listen_address.h"
 
 namespace {
 
@@ -51,11 +52,17 @@ CCommandLine::CCommandLine()
                                "FILE.1, replacing an older one, and begin FILE again.")
                            .arg(kDefaultTraceMaxMb),
                        "MB"),
+      m_scpiOption(QStringList{"scpi"},
+                   "Serve SCPI on TCP for lab tools (PyVISA, PyMeasure) at [HOST:]PORT; the host "
+                   "is 127.0.0.1 unless named, and anyone who can reach another drives the "
+                   "generator.",
+                   "[HOST:]PORT"),
       m_nTraceMaxBytes(kDefaultTraceMaxMb * kBytesPerMb) {
     m_parser.setApplicationDescription("Control panel of the serial function generator.");
     m_parser.addOption(m_portOption);
     m_parser.addOption(m_traceOption);
     m_parser.addOption(m_traceMaxOption);
+    m_parser.addOption(m_scpiOption);
 }
 
 void CCommandLine::Process(const QCoreApplication& app) {
@@ -78,6 +85,12 @@ void CCommandLine::Process(const QCoreApplication& app) {
                      .arg(m_parser.value(m_traceMaxOption)));
         }
         m_nTraceMaxBytes = static_cast<std::uint64_t>(nMb) * kBytesPerMb;
+    }
+    if (m_parser.isSet(m_scpiOption)) {
+        m_strScpiListen = m_parser.value(m_scpiOption);
+        SListenAddress address;
+        QString error;
+        if (!ParseListenAddress(m_strScpiListen, address, error)) Fail("--scpi: " + error + ".");
     }
     if (m_parser.isSet(m_portOption) && !isValidPortArgument(m_strPort)) {
         Fail(QString("--port takes a port number from %1 to %2, or a device path; not \"%3\".")

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the command line asks of this run: --port, --trace, --trace-max, --help and --version
+// What the command line asks of this run: --port, --trace, --trace-max, --scpi, --help and
+// --version
 // (Qt's parser).
 
 #include <QCommandLineOption>
@@ -28,6 +29,8 @@ public:
     QString TraceFile() const { return m_strTraceFile; }
     // --trace-max: the size at which the trace file moves to FILE.1 and begins again.
     std::uint64_t TraceMaxBytes() const { return m_nTraceMaxBytes; }
+    // --scpi: where to serve SCPI on TCP, "[HOST:]PORT" (checked); empty without.
+    QString ScpiListen() const { return m_strScpiListen; }
 
 private:
     [[noreturn]] void Fail(const QString& text) const;
@@ -38,7 +41,9 @@ private:
     QCommandLineOption m_portOption;
     QCommandLineOption m_traceOption;
     QCommandLineOption m_traceMaxOption;
+    QCommandLineOption m_scpiOption;
     QString m_strPort;
     QString m_strTraceFile;
+    QString m_strScpiListen;
     std::uint64_t m_nTraceMaxBytes;
 };

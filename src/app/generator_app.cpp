@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/panel_scpi.h"
 #include "app/run_port_store.h"
 #include "app/trace_file.h"
 #include "framework/app_name.h"
@@ -27,6 +28,7 @@
 #include "qt/qt_profile_store.h"
 #include "qt/qt_window.h"
 #include "qt/run_top_level.h"
+#include "remote/scpi_service.h"
 #include "res/resource.h"
 #include "setups/slot_names.h"
 #include "ui/setup_dlg.h"
@@ -89,6 +91,7 @@ bool CGeneratorApp::InitInstance() {
     };
     CSetupRunner setup(SSetupServices{&Store(), &catalog, &host, &probePorts, clock});
     CGeneratorDlg dlg(*pPort, Store(), &setup);
+    const auto pScpi = StartPanelScpi(dlg.Session(), Store(), m_strScpiListen, name);
     RunTopLevel(dlg);
     thePort.SetDiagnosis(nullptr, nullptr);
     return false;

@@ -28,6 +28,8 @@ public:
         m_strTraceFile = std::move(path);
         m_nTraceMaxBytes = nMaxBytes;
     }
+    // Where to serve SCPI on TCP for this run, "[HOST:]PORT" (--scpi); empty: as the settings say.
+    void SetScpiListen(std::string listen) { m_strScpiListen = std::move(listen); }
     // A line of the link's own in the trace, when there is one.
     void TraceNotice(std::string_view text);
     // The process's exit status once InitInstance has returned.
@@ -44,6 +46,7 @@ private:
     std::unique_ptr<IProfileStore> m_pRunStore;  // the command line's port over m_pStore
     std::string m_strPortArgument;
     std::string m_strTraceFile;
+    std::string m_strScpiListen;
     std::uint64_t m_nTraceMaxBytes = 0;
     std::unique_ptr<CTraceFile> m_pTraceFile;
     std::unique_ptr<CByteTrace> m_pTrace;

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     CCommandLine commandLine;
     commandLine.Process(app);
     theApp.SetPortArgument(commandLine.Port().toStdString());
+    theApp.SetScpiListen(commandLine.ScpiListen().toStdString());
     // What the link does on its own goes to standard error, and to the trace when there is one.
     thePort.SetNoticeSink([](std::string_view text) {
         std::fprintf(stderr, "kolvane: %.*s\n", static_cast<int>(text.size()), text.data());

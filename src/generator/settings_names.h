@@ -9,6 +9,8 @@ inline constexpr const char* kPortEntry = "Port";
 inline constexpr const char* kSerialCharEntry = "SentChar";
 // How often the panel asks a generator that counts as on whether it still is; 0: never.
 inline constexpr const char* kKeepAliveEntry = "KeepAliveMs";
+// Where the panel serves SCPI on TCP, "[HOST:]PORT"; absent or empty: not on TCP.
+inline constexpr const char* kScpiListenEntry = "ScpiListen";
 inline constexpr int kDefaultPort = 1;
 inline constexpr int kDefaultSerialChar = 'A';
 }  // namespace settings

@@ -27,6 +27,8 @@ inline constexpr int IDC_OPTIONS = 1027;
 inline constexpr int IDC_PORT_STATUS = 1028;
 inline constexpr int IDC_GENERATOR_STATUS = 1029;
 inline constexpr int IDC_UNIT = 1031;
+// How many SCPI clients are connected, empty when none; the address in its tooltip.
+inline constexpr int IDC_REMOTE_STATUS = 1030;
 
 // Setup dialog.
 inline constexpr int IDOK_BUTTON = 1;

@@ -16,7 +16,7 @@ constexpr unsigned kSliderFlags = kTabStop | kVertical | kTicksBoth | kAutoTicks
 constexpr std::string_view kFont = "MS Sans Serif";
 constexpr int kFontPoints = 8;
 
-constexpr std::array<SControlTemplate, 41> kGeneratorControls{{
+constexpr std::array<SControlTemplate, 42> kGeneratorControls{{
     {IDC_EXIT, K::kPushButton, "Exit", 22, 137, 31, 14, kTabStop, "Exit"},
     {kNoControlId, K::kGroupBox, "Output wave", 7, 7, 60, 123, 0, "Output wave"},
     {1000, K::kRadioButton, "Sinus", 14, 15, 47, 14, kGroup, "Sinus"},
@@ -58,6 +58,7 @@ constexpr std::array<SControlTemplate, 41> kGeneratorControls{{
     {kNoControlId, K::kLabel, "Port:", 79, 103, 16, 8, kGroup, "Port:"},
     {kNoControlId, K::kLabel, "Generator:", 79, 116, 35, 9, kGroup, "Generator:"},
     {IDC_GENERATOR_STATUS, K::kLabel, "OFF", 119, 116, 21, 9, kGroup, "Generator status"},
+    {IDC_REMOTE_STATUS, K::kLabel, "", 143, 96, 40, 8, kGroup, "Remote clients"},
 }};
 
 constexpr std::array<SControlTemplate, 7> kSetupControls{{

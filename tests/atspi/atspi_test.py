@@ -30,7 +30,7 @@ RADIOS = {
 CHECKED = {"Square", "8 kHz", "4"}
 # What each value label shows once the emulator's record is on the panel, by its description.
 VALUES = {"Port status": "Ready...", "Generator status": "ON  ", "Peak-pk level": "3.78",
-          "Offset level": "-1.20", "Unit": "Hz"}
+          "Offset level": "-1.20", "Unit": "Hz", "Remote clients": ""}
 CAPTIONS = {"Port:", "Generator:"}
 # The fields of Options: each role with the label it is labelled by.
 OPTIONS_FIELDS = {(pyatspi.ROLE_COMBO_BOX, "Serial device:"),

@@ -85,6 +85,8 @@ def visa_session(resources, port):
 def test_pyvisa(resources, port, emulator):
     gen = visa_session(resources, port)
     check(gen.query("*IDN?").startswith("Kolvane,"), "*IDN? names the maker first")
+    # The server's own status query at its start is over once a self-test has had its record.
+    check(gen.query("*TST?") == "0", "*TST? finds the generator answering")
     before = len(emulator.commands())
     gen.write("FREQ 200k")
     check(gen.query("SYST:ERR?").startswith("-222,"), "FREQ 200k is -222")

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "app/panel_scpi.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+#include "framework/profile_store.h"
+#include "generator/settings_names.h"
+#include "port/port_names.h"
+#include "qt/qt_window.h"
+#include "remote/listen_address.h"
+#include "remote/scpi_service.h"
+#include "res/resource.h"
+
+namespace {
+
+void say(const QString& program, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(),
+                 text.toLocal8Bit().constData());
+}
+
+// "2 remote", and in the tooltip where they are connected; empty while none is.
+void showClients(const CScpiServer& server, int nClients) {
+    QString where = server.TcpAddress().isEmpty()
+                        ? QString()
+                        : QStringLiteral("TCP %1, ").arg(server.TcpAddress());
+    where += QStringLiteral("local socket %1").arg(server.LocalPath());
+    const QString text = nClients == 0 ? QString() : QStringLiteral("%1 remote").arg(nClients);
+    const QString tip = nClients == 0 ? QString()
+                                      : QStringLiteral("%1 SCPI client%2 connected: %3")
+                                            .arg(nClients)
+                                            .arg(nClients == 1 ? "" : "s")
+                                            .arg(where);
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        auto* pWindow = dynamic_cast<CQtWindow*>(pWidget);
+        if (pWindow == nullptr || !pWindow->HasControl(res::IDC_REMOTE_STATUS)) continue;
+        pWindow->SetText(res::IDC_REMOTE_STATUS, text.toStdString());
+        pWindow->SetToolTip(res::IDC_REMOTE_STATUS, tip.toStdString());
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<CScpiService> StartPanelScpi(CGeneratorSession& session, IProfileStore& store,
+                                             const std::string& listen, const QString& program) {
+    auto pService = std::make_unique<CScpiService>(
+        session, SScpiIdentity{"Kolvane", program.toStdString(), "0", KOLVANE_VERSION});
+    CScpiServer& server = pService->Server();
+    QObject::connect(&server, &CScpiServer::ClientsChanged, &server,
+                     [&server](int nClients) { showClients(server, nClients); });
+    QString error;
+    const int nPort =
+        store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort);
+    const QString socketPath =
+        LocalSocketPath(QString::fromStdString(ConfiguredPortDevice(nPort, store)));
+    if (!socketPath.isEmpty() && !server.ListenLocal(socketPath, error)) say(program, error);
+    const std::string address =
+        listen.empty() ? store.GetProfileString(settings::kSection, settings::kScpiListenEntry, "")
+                       : listen;
+    if (address.empty()) return pService;
+    SListenAddress parsed;
+    if (!ParseListenAddress(QString::fromStdString(address), parsed, error)) {
+        say(program, QStringLiteral("ScpiListen: %1; not serving SCPI on TCP").arg(error));
+    } else if (!server.ListenTcp(parsed.host, parsed.nPort, error)) {
+        say(program, error);
+    } else if (const QString warning = ExposureWarning(parsed.host); !warning.isEmpty()) {
+        say(program, warning);
+    }
+    return pService;
+}
