@@ -251,15 +251,13 @@ int run(const SCtlOptions& options, EPortSource portSource) {
         &store,
     };
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
-    // A panel that holds the port runs the commands itself, on its local socket. watch needs the
-    // generator's own reports, which only the port brings; a setup and a slot's name are kept
-    // here, by this program.
+    // A panel that holds the port runs the commands itself, on its local socket; a setup and a
+    // slot's name are kept here, by this program.
     const auto keptHere = [](const SCtlCommand& c) {
         return c.eKind == ECtlCommand::kSetupSave || c.eKind == ECtlCommand::kSetupLoad ||
                (c.eKind == ECtlCommand::kSave && c.bName);
     };
     if (options.commands[0].eKind != ECtlCommand::kServe &&
-        options.commands[0].eKind != ECtlCommand::kWatch &&
         std::none_of(options.commands.begin(), options.commands.end(), keptHere)) {
         const QString socketPath = LocalSocketPath(QString::fromStdString(device));
         CLocalLink link;

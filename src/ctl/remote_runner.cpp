@@ -8,6 +8,7 @@
 
 #include "ctl/command_line.h"
 #include "ctl/json_text.h"
+#include "ctl/watch.h"
 #include "framework/number_text.h"
 #include "protocol/levels.h"
 
@@ -19,6 +20,8 @@ constexpr std::array<std::string_view, 8> kShapes{"SIN", "TRI", "RAMP", "NRAM",
 constexpr std::array<std::string_view, 4> kFilters{"NONE", "LP100K", "LP8K", "LP600"};
 constexpr std::string_view kStateQuery = "FUNC?;FREQ?;VOLT?;VOLT:OFFS?;OUTP:FILT?;MEM:SLOT?";
 constexpr int kStateFields = 6;
+// watch reads the panel's view this often: its poll period, in ms.
+constexpr int kPanelReadMs = 100;
 // The SCPI errors that stand for the statuses of a run on the port.
 constexpr int kNoAcknowledgement = -240, kPortNotReady = -241, kOutOfRange = -222;
 
@@ -59,6 +62,9 @@ CRemoteRunner::CRemoteRunner(IScpiLink& link, const SCtlOptions& options,
     : m_link(link), m_options(options), m_env(std::move(env)) {}
 
 int CRemoteRunner::Run() {
+    if (!m_options.commands.empty() && m_options.commands[0].eKind == ECtlCommand::kWatch) {
+        return Watch();
+    }
     for (const SCtlCommand& command : m_options.commands) {
         if (m_env.interrupted && m_env.interrupted()) return kExitInterrupted;
         m_strCommand = CommandText(command, m_options.decimalPoint);
@@ -174,8 +180,22 @@ int CRemoteRunner::Failed(int code, const std::string& text) {
     return kExitNoAnswer;
 }
 
+// The panel's view of its generator, read each poll period: the panel itself asks the generator
+// and takes its slot reports, so a change shows within a period of its arrival.
+int CRemoteRunner::Watch() {
+    CWatchPrinter printer(m_options.bJson, m_options.decimalPoint);
+    m_strCommand = "watch";
+    while (!(m_env.interrupted && m_env.interrupted())) {
+        if (const int status = ReadState(true); status != kExitDone) return status;
+        const std::string line = printer.Line(m_state);
+        if (!line.empty()) m_env.out(line);
+        if (m_env.sleepMs) m_env.sleepMs(kPanelReadMs);
+    }
+    return kExitDone;
+}
+
 // What the panel shows, read back into the state the output is made of.
-int CRemoteRunner::ReadState() {
+int CRemoteRunner::ReadState(bool bWatching) {
     std::string reply;
     if (!m_link.Send(std::string(kStateQuery)) ||
         !m_link.Receive(reply, m_options.nTimeoutMs * 4)) {
@@ -187,7 +207,8 @@ int CRemoteRunner::ReadState() {
         !parseNumber(parts[2], amplitude) || !parseNumber(parts[3], offset) ||
         !parseNumber(parts[5], slot) || indexOf(kShapes, parts[0]) < 0 ||
         indexOf(kFilters, parts[4]) < 0 || !(slot >= 1 && slot <= 8)) {
-        return Failed(0, "the panel answered " + reply);
+        // A server that has no record of its generator yet has no state to tell: no news.
+        return bWatching ? kExitDone : Failed(0, "the panel answered " + reply);
     }
     m_state.bKnown = true;
     m_state.nWave = indexOf(kShapes, parts[0]);

@@ -26,8 +26,11 @@ public:
 private:
     int RunCommand(const SCtlCommand& command);
     int Set(const std::string& line);
-    int ReadState();
+    // bWatching: a reply that tells no state (a server before its generator's first record)
+    // leaves the state as it was instead of failing.
+    int ReadState(bool bWatching = false);
     int Sweep(const SSweep& sweep);
+    int Watch();
     int ReadBack();
     int Failed(int code, const std::string& text);
     void Print(const std::string& text);

@@ -45,9 +45,17 @@ std::string CWatchPrinter::Line(const SSessionState& state, std::string_view lin
         // Nothing known yet, nothing to say: the first query is still on its way.
         if (!state.bKnown && m_strLast.empty() && state.bReady) return {};
     } else if (state.bKnown) {
-        const SGeneratorState shown = shownState(state);
-        line = m_bJson ? StatusJson(shown) : oneLine(StatusText(shown, m_decimalPoint));
+        return Line(shownState(state));
     }
+    return Changed(line);
+}
+
+std::string CWatchPrinter::Line(const SGeneratorState& state) {
+    if (!state.bKnown) return {};
+    return Changed(m_bJson ? StatusJson(state) : oneLine(StatusText(state, m_decimalPoint)));
+}
+
+std::string CWatchPrinter::Changed(std::string line) {
     if (line.empty() || line == m_strLast) return {};
     m_strLast = line;
     return line;

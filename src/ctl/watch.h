@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ctl/generator_state.h"
 #include "session/generator_session.h"
 
 // What one change prints: the state as a line of text or a JSON object, or that the generator
@@ -18,8 +19,12 @@ public:
     CWatchPrinter(bool bJson, char decimalPoint) : m_bJson(bJson), m_decimalPoint(decimalPoint) {}
     // The line for the state now, ending in a newline; "" when it shows nothing new.
     std::string Line(const SSessionState& state, std::string_view linkError);
+    // The same for a state read from a panel, which answers for its generator.
+    std::string Line(const SGeneratorState& state);
 
 private:
+    std::string Changed(std::string line);
+
     bool m_bJson;
     char m_decimalPoint;
     std::string m_strLast;

@@ -121,4 +121,39 @@ TEST(RemoteRunner, SendsTheCommandsAsSettingsThatWaitForTheGenerator) {
                             "MEM:SLOT 2;*OPC?;SYST:ERR?", "*SAV 8;*OPC?;SYST:ERR?"}));
 }
 
+// Through a panel, watch reads the panel's view each period and prints what changed, until
+// stopped; a reply without a state (a server that has no record yet) is no news, a panel that
+// no longer answers ends it.
+TEST(RemoteRunner, WatchPrintsEachChangeOfThePanelsView) {
+    SCtlOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseCtlCommandLine(std::vector<std::string>{"watch"}, '.', options, error));
+    CScriptedLink link;
+    link.replies = {"1000;0;0;NONE;0", kState, "SQU;999.996;3.3;-1;LP8K;5",
+                    "SIN;999.901;1;0;NONE;5"};
+    int nChecks = 0;
+    std::string out, err;
+    CCtlRunner::SEnvironment env{[] { return 0.0; },
+                                 [](int) {},
+                                 [&nChecks] { return ++nChecks > 4; },
+                                 [&out](std::string_view text) { out += text; },
+                                 [&err](std::string_view text) { err += text; },
+                                 nullptr,
+                                 [] { return 65; }};
+    EXPECT_EQ(CRemoteRunner(link, options, env).Run(), 0) << err;
+    EXPECT_EQ(out,
+              "wave: Square, frequency: 999.996 Hz, amplitude: 3.30 V, offset: -1.00 V, filter: "
+              "8 kHz, memory: 3\n"
+              "wave: Square, frequency: 999.996 Hz, amplitude: 3.30 V, offset: -1.00 V, filter: "
+              "8 kHz, memory: 5\n"
+              "wave: Sinus, frequency: 999.901 Hz, amplitude: 1.00 V, offset: 0.00 V, filter: "
+              "None, memory: 5\n");
+    EXPECT_EQ(link.sent.size(), 4u);
+
+    link.replies = {kState};
+    nChecks = -100;
+    EXPECT_EQ(CRemoteRunner(link, options, env).Run(), 1);
+    EXPECT_NE(err.find("the panel did not answer"), std::string::npos) << err;
+}
+
 }  // namespace

@@ -27,27 +27,34 @@ protected:
         m_watch.waitForFinished(kWaitMs);
     }
 
-    void StartWatch(const QStringList& options) {
+    void StartCtl(QProcess& program, const QStringList& options) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_configHome.path());
+        env.insert("XDG_RUNTIME_DIR", m_configHome.path());
         env.insert("LC_ALL", "C");
-        m_watch.setProcessEnvironment(env);
-        m_watch.start(KOLVANE_CTL_PATH, QStringList{"--port", m_sim.LinkPath()} + options);
-        ASSERT_TRUE(m_watch.waitForStarted(kWaitMs));
+        program.setProcessEnvironment(env);
+        program.start(KOLVANE_CTL_PATH, QStringList{"--port", m_sim.LinkPath()} + options);
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
     }
-    // The next line it prints, or "" when none comes in time.
-    std::string NextLine() {
-        while (!m_watch.canReadLine()) {
-            if (!m_watch.waitForReadyRead(kWaitMs)) return {};
+    void StartWatch(const QStringList& options) { StartCtl(m_watch, options); }
+    // The next line a program prints, or "" when none comes in time.
+    static std::string NextLine(QProcess& program) {
+        while (!program.canReadLine()) {
+            if (!program.waitForReadyRead(kWaitMs)) return {};
         }
-        return m_watch.readLine().toStdString();
+        return program.readLine().toStdString();
     }
-    // Ctrl-C; its exit status.
-    int Interrupt() {
-        ::kill(static_cast<pid_t>(m_watch.processId()), SIGINT);
-        if (!m_watch.waitForFinished(kWaitMs)) return -1;
-        return m_watch.exitStatus() == QProcess::NormalExit ? m_watch.exitCode() : -1;
+    std::string NextLine() { return NextLine(m_watch); }
+    // Ctrl-C to a program still running (a pid of 0 would signal the test's own group); its
+    // exit status, -1 when it had ended before.
+    static int Interrupt(QProcess& program) {
+        const auto pid = static_cast<pid_t>(program.processId());
+        if (program.state() != QProcess::Running || pid <= 0) return -1;
+        ::kill(pid, SIGINT);
+        if (!program.waitForFinished(kWaitMs)) return -1;
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
     }
+    int Interrupt() { return Interrupt(m_watch); }
 
     QTemporaryDir m_configHome;
     CEmulatorProcess m_sim;
@@ -86,6 +93,30 @@ TEST_F(CtlWatchTest, JsonIsOneObjectAChangeAndSilenceIsOne) {
         QJsonDocument::fromJson(QByteArray::fromStdString(NextLine())).object();
     EXPECT_EQ(back, first);
     EXPECT_EQ(Interrupt(), 0);
+}
+
+// Beside a server that holds the port, watch reads the server's view through its local socket;
+// the front panel's keys still show.
+TEST_F(CtlWatchTest, BesideAServerItWatchesThroughTheServer) {
+    QProcess server;
+    StartCtl(server, {"serve", "--listen", "127.0.0.1:0"});
+    ASSERT_NE(NextLine(server).find("serving SCPI on"), std::string::npos);
+    StartWatch({"watch"});
+    // Until the server has the generator's first record it shows its own start values.
+    const auto lineWith = [this](const std::string& text) {
+        std::string line;
+        while ((line = NextLine()).find(text) == std::string::npos && !line.empty()) {
+        }
+        return line;
+    };
+    EXPECT_EQ(lineWith("wave: Square"),
+              "wave: Square, frequency: 999.996 Hz, amplitude: 1.00 V, offset: 0.00 V, filter: "
+              "None, memory: 1\n")
+        << m_watch.readAllStandardError().toStdString();
+    m_sim.PressKey(3);
+    EXPECT_NE(lineWith("memory: 3\n"), "");
+    EXPECT_EQ(Interrupt(), 0);
+    EXPECT_EQ(Interrupt(server), 0) << server.readAllStandardError().toStdString();
 }
 
 }  // namespace
