@@ -17,6 +17,7 @@ enum class EWants {
     kWave,
     kFilter,
     kSlot,
+    kSetupWord,  // list, save, load or rm
 };
 
 // How far the words before the cursor have come.
@@ -24,6 +25,7 @@ struct SPosition {
     EWants eWants = EWants::kWord;
     int nValuesDue = 0;  // of the command in hand
     ECtlArgs eArgs = ECtlArgs::kNone;
+    ECtlCommand eKind = ECtlCommand::kStatus;
     bool bAfterValue = false;  // a unit may follow as a word of its own
     bool bSweepOptions = false;
     bool bStandAlone = false;  // ports or find: no other command
@@ -66,9 +68,10 @@ EWants wantsOf(ECtlArgs eArgs) {
         case ECtlArgs::kValue:
         case ECtlArgs::kSweep:
             return EWants::kValue;
+        case ECtlArgs::kSetup:
+            return EWants::kSetupWord;
         case ECtlArgs::kServe:
         case ECtlArgs::kWatch:
-        case ECtlArgs::kSetup:
         case ECtlArgs::kNone:
             break;
     }
@@ -83,8 +86,8 @@ int valuesOf(ECtlArgs eArgs) {
         case ECtlArgs::kNone:
         case ECtlArgs::kServe:
         case ECtlArgs::kWatch:
-        case ECtlArgs::kSetup:  // its words are names, which nothing completes
             return 0;
+        case ECtlArgs::kSetup:  // list, or a word and a NAME, which nothing completes
         case ECtlArgs::kWave:
         case ECtlArgs::kValue:
         case ECtlArgs::kFilter:
@@ -119,6 +122,11 @@ void take(SPosition& at, std::string_view word) {
         if (word != "--log") at.eWants = EWants::kValue;
         return;
     }
+    if (at.eWants == EWants::kSetupWord) {
+        at.nValuesDue = word == kSetupWords.front() ? 0 : 1;
+        at.eWants = at.nValuesDue > 0 ? EWants::kValue : EWants::kWord;
+        return;
+    }
     if (at.nValuesDue > 0) {
         if (at.bAfterValue && isUnitWord(word)) {
             at.bAfterValue = false;
@@ -129,6 +137,7 @@ void take(SPosition& at, std::string_view word) {
                          at.eArgs == ECtlArgs::kFilter;
         at.eWants = at.nValuesDue > 0 ? wantsOf(at.eArgs) : EWants::kWord;
         at.bSweepOptions = at.eArgs == ECtlArgs::kSweep && at.nValuesDue == 0;
+        if (at.eKind == ECtlCommand::kSave && at.nValuesDue == 0) at.ownOption = kSlotNameWord;
         return;
     }
     if (at.bAfterValue && isUnitWord(word)) {
@@ -146,6 +155,7 @@ void take(SPosition& at, std::string_view word) {
                                                         : std::string_view();
     at.bSweepOptions = false;
     at.eArgs = command->eArgs;
+    at.eKind = command->eKind;
     at.nValuesDue = valuesOf(command->eArgs);
     at.eWants = at.nValuesDue > 0 ? wantsOf(command->eArgs) : EWants::kWord;
 }
@@ -176,6 +186,8 @@ std::vector<std::string> candidates(const SPosition& at,
             return {kWaveWords.begin(), kWaveWords.end()};
         case EWants::kFilter:
             return {kFilterWords.begin(), kFilterWords.end()};
+        case EWants::kSetupWord:
+            return {kSetupWords.begin(), kSetupWords.end()};
         case EWants::kSlot: {
             std::vector<std::string> slots;
             for (int n = 1; n <= protocol::kSlotCount; ++n) slots.push_back(std::to_string(n));
