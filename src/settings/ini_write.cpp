@@ -5,6 +5,7 @@
 #include "settings/ini_lines.h"
 #include "settings/ini_text.h"
 #include "settings/ini_values.h"
+#include "settings/utf_text.h"
 
 namespace ini {
 
