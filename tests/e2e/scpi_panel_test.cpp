@@ -68,6 +68,29 @@ TEST_F(ScpiPanelTest, AClickOnARadioIsAnsweredByTheNextQuery) {
     EXPECT_EQ(Ask("OUTP:FILT?"), "LP600");
 }
 
+TEST_F(ScpiPanelTest, TwoClientsAndThePanelAtOnceEachGetTheirOwnAnswers) {
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, m_pService->Server().TcpPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QAbstractSocket::ConnectedState; },
+                                kWaitMs));
+    m_client.write("FREQ 3000;*OPC?\n");
+    second.write("VOLT 2;*OPC?\n");
+    Panel().Click(res::IDC_WAVE_FIRST + 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_client.canReadLine() && second.canReadLine(); }, kWaitMs));
+    EXPECT_EQ(m_client.readLine(), "1\n");
+    EXPECT_EQ(second.readLine(), "1\n");
+    // Whichever went first, the triangle runs at 3000 Hz as converted for it.
+    second.write("FUNC?;FREQ?;VOLT?;SYST:ERR?\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.canReadLine(); }, kWaitMs));
+    EXPECT_EQ(second.readLine(), "TRI;2999.97;2;0,\"No error\"\n");
+    EXPECT_EQ(Ask("SYST:ERR?"), "0,\"No error\"");
+    const SPanelView view = Panel().View();
+    EXPECT_EQ(view.nWave, 1);
+    EXPECT_EQ(view.frequency, "2999.97");
+    EXPECT_EQ(view.amplitude, "2.00");
+}
+
 TEST_F(ScpiPanelTest, KolvaneCtlBesideThePanelRunsItsCommandsThroughIt) {
     Panel().Click(res::IDC_WAVE_FIRST);
     ASSERT_EQ(Ask("*OPC?;FUNC?"), "1;SIN");
