@@ -8,7 +8,9 @@ Usage: atspi_test.py KOLVANE KOLVANE_SIM
 Runs inside an X server and a D-Bus session (xvfb-run, dbus-run-session); the program finds the
 accessibility bus there.
 """
+import glob
 import os
+import socket
 import signal
 import subprocess
 import sys
@@ -122,6 +124,22 @@ def check_announcements(sim):
     check(wanted <= heard, f"announced: {sorted(heard)}")
 
 
+# A client on the panel's local socket: the Status group says so, to a screen reader too.
+def check_remote_clients(app, runtime):
+    sockets = glob.glob(os.path.join(runtime, "kolvane-*.scpi"))
+    if not check(len(sockets) == 1, f"one local socket: {sockets}"):
+        return
+    with socket.socket(socket.AF_UNIX) as client:
+        client.connect(sockets[0])
+        client.sendall(b"*IDN?\n")
+        client.recv(256)
+
+        def shown():
+            label = value_labels(fresh_nodes(app)).get("Remote clients")
+            return label is not None and label.name == "1 remote"
+        check(wait_for(shown), "the Status group names the remote client")
+
+
 def labelled_by(node):
     names = []
     for relation in node.getRelationSet():
@@ -151,8 +169,9 @@ def main():
     program, emulator = sys.argv[1], sys.argv[2]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    with tempfile.TemporaryDirectory() as config:
+    with tempfile.TemporaryDirectory() as config, tempfile.TemporaryDirectory() as runtime:
         env["XDG_CONFIG_HOME"] = config
+        env["XDG_RUNTIME_DIR"] = runtime
         sim = subprocess.Popen([emulator, *SIM_STATE], stdout=subprocess.PIPE, text=True)
         device = sim.stdout.readline().split(":", 1)[-1].strip()
         panel = subprocess.Popen([program, "--port", device], env=env)
@@ -166,6 +185,7 @@ def main():
             nodes = fresh_nodes(app)
             check_radios(nodes)
             check_labels(nodes)
+            check_remote_clients(app, runtime)
             check_announcements(sim)
             check_options(app)
         finally:
