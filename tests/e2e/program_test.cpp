@@ -42,14 +42,15 @@ QByteArray readSettingsText(const QString& configHome) {
 // Runs the program on the emulator until the generator is asked for its record, then ends it
 // as the desktop would.
 void runOnEmulatorUntilTerminated(CEmulatorProcess& sim, const QString& configHome,
-                                  const QStringList& arguments) {
+                                  const QStringList& arguments,
+                                  const QString& programPath = KOLVANE_PROGRAM_PATH) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", configHome);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(KOLVANE_PROGRAM_PATH, arguments);
+    program.start(programPath, arguments);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
 
     EXPECT_TRUE(sim.WaitFor("status query")) << sim.Log();
@@ -71,6 +72,18 @@ TEST(ProgramTest, RunsOnTheEmulatorUntilTerminated) {
     ASSERT_TRUE(configHome.isValid());
     ASSERT_TRUE(writeProgramSettings(configHome.path(), sim.LinkPath()));
     runOnEmulatorUntilTerminated(sim, configHome.path(), {});
+}
+
+// Started through a link of another name, the program still reads kolvane.conf.
+TEST(ProgramTest, LinkOfAnotherNameReadsTheSameSettings) {
+    CEmulatorProcess sim;
+    ASSERT_TRUE(sim.Start());
+    QTemporaryDir configHome;
+    ASSERT_TRUE(configHome.isValid());
+    ASSERT_TRUE(writeProgramSettings(configHome.path(), sim.LinkPath()));
+    const QString link = configHome.filePath("kp");
+    ASSERT_TRUE(QFile::link(KOLVANE_PROGRAM_PATH, link));
+    runOnEmulatorUntilTerminated(sim, configHome.path(), {}, link);
 }
 
 // --port opens the port it names for this run and leaves the settings as they were: the stored
