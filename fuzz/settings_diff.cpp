@@ -123,6 +123,7 @@ const std::array<SWrite, 2> kWrites = {{
     {"Kolvane", {{"Port", "5"}, {"SentChar", "66"}}},
     {"Ports", {{"COM2", "/dev/a,b ; x"}, {"COM3", "@ByteArray(x)"}, {"COM4", "@@two \"q\"\\"}}},
 }};
+constexpr std::size_t kOwnValueLength = 24;
 
 }  // namespace
 
@@ -140,15 +141,18 @@ std::string CompareWithQSettings(std::string_view text) {
 
     std::string written(text);
     std::map<QString, QString> expected;
-    for (const SWrite& write : kWrites) {
+    // And a string of the input's own, as a user's device path.
+    std::vector<SWrite> writes(kWrites.begin(), kWrites.end());
+    writes.push_back({"Ports", {{"COM9", std::string(text.substr(0, kOwnValueLength))}}});
+    for (const SWrite& write : writes) {
         std::vector<ini::Entry> entries;
         for (const auto& [entry, value] : write.values) {
             std::string quoted;
-            if (!ini::QuoteValue(value, &quoted)) return "no text for " + value;
+            if (!ini::QuoteValue(value, &quoted)) continue;  // no UTF-8: refused
             entries.emplace_back(entry, quoted);
             expected[QString(write.section) + "/" + toQString(entry)] = toQString(value);
         }
-        written = ini::SetEntries(written, write.section, entries);
+        if (!entries.empty()) written = ini::SetEntries(written, write.section, entries);
     }
     const QValues after = readWithQSettings(written);
     for (const auto& [key, value] : expected) {

@@ -11,6 +11,8 @@ namespace ini {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct SReplace {
     std::size_t nFrom, nTo;
     std::string with;
@@ -37,6 +39,14 @@ void appendEscaped(std::string_view value, std::string* pText) {
     for (std::size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         const auto u = static_cast<unsigned char>(c);
+        // QSettings' decoder drops a byte order mark that starts its first piece of text, which
+        // may follow any escape: every one goes in as an escape.
+        if (value.substr(i).starts_with(kByteOrderMark)) {
+            pText->append("\\xfeff");
+            i += kByteOrderMark.size() - 1;
+            if (i + 1 < value.size() && isHexDigit(value[i + 1])) pText->append("\"\"");
+            continue;
+        }
         if (c == '"' || c == '\\') {
             pText->push_back('\\');
             pText->push_back(c);
@@ -89,7 +99,8 @@ bool QuoteValue(std::string_view value, std::string* pText) {
     if (!Utf8ToUtf16(value, false, &check)) return false;
     // QSettings takes "@..." for one of its types and "@@" for a leading "@".
     std::string text = value.starts_with('@') ? "@" : "";
-    if (!value.empty() && std::all_of(value.begin(), value.end(), isPlainValueChar)) {
+    if (!value.empty() && value.find(kByteOrderMark) == std::string_view::npos &&
+        std::all_of(value.begin(), value.end(), isPlainValueChar)) {
         *pText = text + std::string(value);
         return true;
     }

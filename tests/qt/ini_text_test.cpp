@@ -147,7 +147,10 @@ TEST(IniText, QuotedValuesReadBackAsWritten) {
                                              "\x01"
                                              "a",
                                              "caf\xC3\xA9",
-                                             "x\\"};
+                                             "x\\",
+                                             "\xEF\xBB\xBF"
+                                             "a\xEF\xBB\xBF"
+                                             "b"};
     for (const std::string& value : values) {
         std::string text;
         ASSERT_TRUE(ini::QuoteValue(value, &text)) << value;
