@@ -682,7 +682,8 @@ Commands:
 
 Options:
   -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;
-                         without it the panel's stored port; the last --port counts
+                         without it KOLVANE_PORT, then the panel's stored port; the
+                         last --port counts
   -t, --timeout MS       how long to wait for each answer (1000)
   -j, --json             print one JSON object with the final state, nothing else; a
                          failure too: {"error": "...", "exit": N} (the text stays on stderr)
