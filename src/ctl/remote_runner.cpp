@@ -71,9 +71,11 @@ int CRemoteRunner::Run() {
         if (const int status = RunCommand(command); status != kExitDone) return status;
     }
     if (m_options.bVerify || m_options.bJson) {
-        const int status = ReadBack();
-        if (status != kExitDone) return status;
-        if (m_options.bJson) m_env.out(StatusJson(m_state));
+        int status = ReadBack();
+        if (status == kExitNoAnswer || status == kExitPort) return status;
+        if (status == kExitDone && m_options.bVerify) status = Verify();
+        if (m_options.bJson) m_env.out(StatusJson(m_state, ErrorMessage(m_strFaults), status));
+        return status;
     }
     return kExitDone;
 }
@@ -118,6 +120,7 @@ int CRemoteRunner::RunCommand(const SCtlCommand& command) {
     }
     if (status != kExitDone) return status;
     if (command.eKind != ECtlCommand::kStatus && (status = ReadState()) != kExitDone) return status;
+    NoteSent(command.eKind);
     const char point = m_options.decimalPoint;
     switch (command.eKind) {
         case ECtlCommand::kStatus:
@@ -238,10 +241,71 @@ int CRemoteRunner::Sweep(const SSweep& sweep) {
         if (sweep.nDwellMs > 0 && m_env.sleepMs) m_env.sleepMs(sweep.nDwellMs);
     }
     if (const int status = ReadState(); status != kExitDone) return status;
+    m_sent.dShown = m_state.dShown;
     if (m_env.progress) m_env.progress("\n");
     Print("sweep: " + std::to_string(nSteps) +
           " steps, last frequency: " + ShownFrequency(m_state, m_options.decimalPoint) + "\n");
     return kExitDone;
+}
+
+void CRemoteRunner::NoteSent(ECtlCommand eKind) {
+    switch (eKind) {
+        case ECtlCommand::kWave:
+            m_sent.nWave = m_state.nWave;
+            m_sent.dShown = m_state.dShown;
+            break;
+        case ECtlCommand::kFrequency:
+        case ECtlCommand::kSweep:
+            m_sent.dShown = m_state.dShown;
+            break;
+        case ECtlCommand::kAmplitude:
+            m_sent.nAmplitude = m_state.nAmplitudeLevel;
+            break;
+        case ECtlCommand::kOffset:
+            m_sent.nOffset = m_state.nOffsetLevel;
+            break;
+        case ECtlCommand::kFilter:
+            m_sent.nFilter = m_state.nFilter;
+            break;
+        case ECtlCommand::kRecall:
+            m_sent.nMemory = m_state.nMemory;
+            break;
+        default:
+            break;
+    }
+}
+
+// What the panel showed after each setting against what the generator reports now.
+int CRemoteRunner::Verify() {
+    const char point = m_options.decimalPoint;
+    std::string faults;
+    const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
+        if (bSent && !bTaken)
+            faults += "kolvane-ctl: the generator did not take the " + what + "\n";
+    };
+    check(m_sent.nWave.has_value(), m_state.nWave == m_sent.nWave.value_or(0),
+          "waveform " + WaveCaption(m_sent.nWave.value_or(0)) + " (it reports " +
+              WaveCaption(m_state.nWave) + ")");
+    check(m_sent.dShown.has_value(), m_state.dShown == m_sent.dShown.value_or(0.0),
+          "frequency (sent " + FormatDouble(m_sent.dShown.value_or(0.0)) + ", it reports " +
+              FormatDouble(m_state.dShown) + ")");
+    check(m_sent.nAmplitude.has_value(), m_state.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
+          "amplitude " +
+              ShownAmplitude(static_cast<std::uint8_t>(m_sent.nAmplitude.value_or(0)), point) +
+              " (it reports " + ShownAmplitude(m_state.nAmplitudeLevel, point) + ")");
+    check(m_sent.nOffset.has_value(), m_state.nOffsetLevel == m_sent.nOffset.value_or(0),
+          "offset " + ShownOffset(static_cast<std::uint8_t>(m_sent.nOffset.value_or(0)), point) +
+              " (it reports " + ShownOffset(m_state.nOffsetLevel, point) + ")");
+    check(m_sent.nFilter.has_value(), m_state.nFilter == m_sent.nFilter.value_or(0),
+          "filter " + FilterCaption(m_sent.nFilter.value_or(0)) + " (it reports " +
+              FilterCaption(m_state.nFilter) + ")");
+    check(m_sent.nMemory.has_value(), m_state.nMemory == m_sent.nMemory.value_or(0),
+          "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
+              std::to_string(m_state.nMemory + 1) + ")");
+    if (faults.empty()) return kExitDone;
+    m_env.err(faults);
+    m_strFaults = faults;
+    return kExitNotTaken;
 }
 
 // A fresh status record through the panel, then what it shows.

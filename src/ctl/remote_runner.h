@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,19 @@ private:
     int Watch();
     int ReadBack();
     int Failed(int code, const std::string& text);
+    // What a setting left on the panel, for --verify.
+    void NoteSent(ECtlCommand eKind);
+    int Verify();
     void Print(const std::string& text);
 
     IScpiLink& m_link;
     const SCtlOptions& m_options;
     CCtlRunner::SEnvironment m_env;
     SGeneratorState m_state;
+    struct SSent {
+        std::optional<int> nWave, nAmplitude, nOffset, nFilter, nMemory;
+        std::optional<double> dShown;
+    } m_sent;
+    std::string m_strFaults;
     std::string m_strCommand;
 };

@@ -96,6 +96,21 @@ INSTANTIATE_TEST_SUITE_P(
              "wave: Serial\nfrequency: 9600 Bd\n",
              "out of range"},
         SRun{{"status"}, {"garbage"}, 1, "", "the panel answered garbage"},
+        SRun{{"--verify", "amp", "3.3"},
+             {"1;0,\"No error\"", kState, "0", kState},
+             0,
+             "amplitude: 3.30 V\n",
+             ""},
+        SRun{{"--verify", "amp", "3.3"},
+             {"1;0,\"No error\"", kState, "0", "SQU;999.996;3.28;-1;LP8K;3"},
+             4,
+             "amplitude: 3.30 V\n",
+             "did not take the amplitude 3.30 V (it reports 3.28 V)"},
+        SRun{{"--verify", "freq", "1k"},
+             {"1;0,\"No error\"", kState, "1"},
+             1,
+             "frequency: 999.996 Hz\n",
+             "no status record"},
         SRun{{"status"}, {}, 1, "", "the panel did not answer"}));
 
 TEST(RemoteRunner, SendsTheCommandsAsSettingsThatWaitForTheGenerator) {
