@@ -90,9 +90,10 @@ std::string compareValue(const QString& key, const QVariant* pQt, const ini::SVa
     return {};
 }
 
-// Keys as value() finds them: no empty part, and characters that are text.
+// Keys as value() finds them, no empty part, and that UTF-8 can name: no replacement
+// character of bytes that were no UTF-8, no lone surrogate of a %U escape.
 bool isPlainKey(const QString& key) {
-    return !key.isEmpty() && !key.startsWith('/') && !key.endsWith('/') &&
+    return !key.isEmpty() && key.isValidUtf16() && !key.startsWith('/') && !key.endsWith('/') &&
            !key.contains(QStringLiteral("//")) && !key.contains(QChar::ReplacementCharacter);
 }
 
