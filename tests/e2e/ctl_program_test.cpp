@@ -21,6 +21,7 @@
 
 #include "link/uucp_lock.h"
 #include "tests/e2e/emulator_process.h"
+#include "tests/e2e/signal_process.h"
 #include "tests/e2e/wait_limits.h"
 
 namespace {
@@ -326,7 +327,7 @@ TEST_F(CtlProgramTest, InterruptedSweepEndsAfterTheStepInFlight) {
     StartCtl(program, {"--port", m_pSim->LinkPath(), "sweep", "1k", "2k", "--steps", "1000",
                        "--dwell", "20"});
     ASSERT_TRUE(m_pSim->WaitForCommands(4));  // the query and three steps
-    ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+    SignalProcess(program, SIGINT);
     const SRun run = Finish(program);
     EXPECT_EQ(run.nExit, 130) << run.err;
     EXPECT_NE(run.err.find("interrupted after step"), std::string::npos) << run.err;
@@ -347,7 +348,7 @@ TEST_F(CtlProgramTest, SignalEndsALongWaitAndReleasesThePortsLock) {
         StartCtl(program, {"--port", m_pSim->LinkPath(), "--timeout", "20000", "status"});
         ASSERT_TRUE(m_pSim->WaitForCommands(++nQueries)) << "it waits for the record now";
         EXPECT_TRUE(std::filesystem::exists(lock)) << lock;
-        ::kill(static_cast<pid_t>(program.processId()), nSignal);
+        SignalProcess(program, nSignal);
         const SRun run = Finish(program);
         EXPECT_EQ(run.nExit, nExit) << run.err;
         EXPECT_EQ(run.err, "kolvane-ctl: interrupted while waiting for the generator\n");
@@ -568,7 +569,7 @@ TEST_F(CtlProgramTest, PortHeldByARunningPanelIsRefusedNamingIt) {
     const SRun held = Run({"status"});
     EXPECT_EQ(held.nExit, 3);
     EXPECT_NE(held.err.find(" is held by kolvane (pid "), std::string::npos) << held.err;
-    ::kill(static_cast<pid_t>(panel.processId()), SIGTERM);
+    SignalProcess(panel, SIGTERM);
     ASSERT_TRUE(panel.waitForFinished(kWaitMs));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include "tests/e2e/signal_process.h"
 #include "tests/e2e/wait_limits.h"
 
 namespace {
@@ -45,18 +46,18 @@ bool CEmulatorProcess::Start(const QStringList& options) {
 
 bool CEmulatorProcess::Terminate() {
     if (!IsRunning()) return false;
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    SignalProcess(m_process, SIGTERM);
     if (!m_process.waitForFinished(kWaitMs)) return false;
     OnStandardError();
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
 void CEmulatorProcess::Stop() {
-    if (IsRunning()) ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+    if (IsRunning()) SignalProcess(m_process, SIGSTOP);
 }
 
 void CEmulatorProcess::Continue() {
-    if (IsRunning()) ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+    if (IsRunning()) SignalProcess(m_process, SIGCONT);
 }
 
 void CEmulatorProcess::PressKey(int nKey) {

@@ -21,6 +21,7 @@
 #include "qt/qt_window.h"
 #include "res/resource.h"
 #include "tests/e2e/e2e_panel.h"
+#include "tests/e2e/signal_process.h"
 #include "tests/e2e/wait_limits.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/hang_guard.h"
@@ -148,7 +149,7 @@ TEST_F(ForeignLockTest, PanelWithAFifoAsTheLockStartsAndEndsOnSigterm) {
     }
     ASSERT_TRUE(bWaiting) << "it never waited anywhere";
     EXPECT_EQ(where, "do_sys_poll") << "the panel waits in its event loop, not on the FIFO";
-    ::kill(static_cast<pid_t>(panel.processId()), SIGTERM);
+    SignalProcess(panel, SIGTERM);
     EXPECT_TRUE(panel.waitForFinished(kWaitMs)) << "SIGTERM ends it";
     EXPECT_EQ(panel.exitStatus(), QProcess::NormalExit);
     if (panel.state() != QProcess::NotRunning) panel.kill();

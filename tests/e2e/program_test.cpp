@@ -14,6 +14,7 @@
 
 #include "pty/pseudo_terminal.h"
 #include "tests/e2e/emulator_process.h"
+#include "tests/e2e/signal_process.h"
 #include "tests/e2e/wait_limits.h"
 
 namespace {
@@ -57,7 +58,7 @@ void runOnEmulatorUntilTerminated(CEmulatorProcess& sim, const QString& configHo
     EXPECT_EQ(sim.Commands().front(), "status query");
     EXPECT_EQ(program.state(), QProcess::Running) << program.readAll().toStdString();
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    SignalProcess(program, SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     const QString output = QString::fromUtf8(program.readAll());
     EXPECT_FALSE(output.contains("Sanitizer")) << output.toStdString();
@@ -227,7 +228,7 @@ TEST(ProgramTest, TraceOptionLogsEveryByteOfTheLinkToItsFile) {
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return traceText().contains("status record"); }, kWaitMs))
         << traceText().toStdString();
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    SignalProcess(program, SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
 
     const QStringList lines = traceText().split('\n', Qt::SkipEmptyParts);
@@ -277,7 +278,7 @@ TEST(ProgramTest, TraceThatCannotBeWrittenIsSaidOnceAndStops) {
     const int nQueries = sim.Count("status query");
     EXPECT_TRUE(sim.WaitFor("status query", nQueries + 3)) << sim.Log();
     EXPECT_EQ(program.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    SignalProcess(program, SIGTERM);
     ASSERT_TRUE(program.waitForFinished(kWaitMs));
     err += program.readAllStandardError().toStdString();
     EXPECT_EQ(err.find(said), err.rfind(said)) << "said once: " << err;
