@@ -221,6 +221,14 @@ int CRemoteRunner::ReadState(bool bWatching) {
     m_state.nOffsetLevel = static_cast<std::uint8_t>(levels::NearestOffsetLevel(offset));
     m_state.nFilter = indexOf(kFilters, parts[4]);
     m_state.nMemory = static_cast<int>(slot) - 1;
+    if (!m_state.IsSerial()) return kExitDone;
+    // The serial waves show the character they repeat as well.
+    double character = 0.0;
+    if (!m_link.Send("FUNC:SER:CHAR?") || !m_link.Receive(reply, m_options.nTimeoutMs * 4) ||
+        !parseNumber(reply, character) || !(character >= 0 && character <= 255)) {
+        return Failed(0, "the panel answered " + reply);
+    }
+    m_state.nSerialChar = static_cast<int>(character);
     return kExitDone;
 }
 

@@ -23,6 +23,7 @@ public:
         int nOffsetLevel = 0;
         int nFilter = 0;
         int nSlot = 0;
+        int nSerialChar = 0;
     };
 
     virtual ~IGeneratorControl() = default;

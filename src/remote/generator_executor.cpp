@@ -58,6 +58,7 @@ SScpiState CGeneratorExecutor::State() const {
     state.bOutputOn = m_bOutputOn;
     state.nFilter = shown.nFilter;
     state.nSlot = shown.nSlot;
+    state.nSerialChar = shown.nSerialChar;
     state.sweep = m_sweep;
     state.sweep.bRunning = m_bSweeping;
     const bool bSerial = shown.nWave >= kFirstSerialWave;

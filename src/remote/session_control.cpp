@@ -40,6 +40,7 @@ IGeneratorControl::SShown CSessionControl::Shown() const {
     shown.nOffsetLevel = state.nOffsetLevel;
     shown.nFilter = state.nFilter < 0 ? 0 : state.nFilter;  // none reported yet: the first radio
     shown.nSlot = state.nMemory;
+    shown.nSerialChar = state.nSerialChar;
     return shown;
 }
 

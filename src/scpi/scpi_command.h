@@ -36,6 +36,7 @@ enum class EScpiCommand : std::uint8_t {
     kSweepState,
     kSweepTime,
     kSweepSpacing,
+    kSerialChar,
 };
 
 // A numeric parameter is a value or one of the named ones.

@@ -38,6 +38,7 @@ struct SScpiState {
     bool bOutputOn = true;    // off holds the amplitude at 0
     int nFilter = 0;          // filter index 0 to 3
     int nSlot = 0;            // memory slot 0 to 7
+    int nSerialChar = 0;      // the character the serial waves repeat
     SScpiSweep sweep;
     SScpiLimits limits;
 };

@@ -67,6 +67,7 @@ constexpr std::array kSpecs{
     SSpec{E::kSweepState, EParameter::kBoolean, true, true, false},
     SSpec{E::kSweepTime, EParameter::kTime, true, true, true},
     SSpec{E::kSweepSpacing, EParameter::kSpacing, true, true, false},
+    SSpec{E::kSerialChar, EParameter::kNone, false, true, false},
 };
 
 struct SCommon {

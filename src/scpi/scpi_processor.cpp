@@ -198,6 +198,9 @@ void CScpiProcessor::ExecuteQuery(const SScpiCommand& command, const SScpiState&
         case E::kMemorySlot:
             reply = std::to_string(state.nSlot + 1);
             break;
+        case E::kSerialChar:
+            reply = std::to_string(state.nSerialChar);
+            break;
         case E::kSweepState:
             reply = flag(state.sweep.bRunning);
             break;

@@ -21,7 +21,9 @@ constexpr SScpiNode leaf(std::string_view form, E command, bool bOptional = fals
 
 constexpr std::array kErrorNodes{leaf("NEXT", E::kErrorNext, true), leaf("COUNt", E::kErrorCount)};
 constexpr std::array kSystemNodes{branch("ERRor", kErrorNodes), leaf("VERSion", E::kVersion)};
-constexpr std::array kFunctionNodes{leaf("SHAPe", E::kFunction, true)};
+constexpr std::array kSerialNodes{leaf("CHARacter", E::kSerialChar)};
+constexpr std::array kFunctionNodes{leaf("SHAPe", E::kFunction, true),
+                                    branch("SERial", kSerialNodes)};
 constexpr std::array kFrequencyNodes{leaf("STARt", E::kSweepStart), leaf("STOP", E::kSweepStop),
                                      leaf("MODE", E::kFrequencyMode)};
 constexpr std::array kVoltageNodes{leaf("AMPLitude", E::kAmplitude, true),

@@ -151,6 +151,10 @@ def test_ctl_beside_server(ctl, port, emulator, env):
     check(run.returncode == 0 and '"amplitude": 1.00' in run.stdout and
           run.stdout.startswith('{"wave": "Sinus", "frequency": 1999.93'),
           "JSON through the server as on the port: %r" % run.stdout)
+    run = subprocess.run([ctl, "--port", emulator.path, "wave", "serial", "status", "wave", "sinus"],
+                         capture_output=True, text=True, env=env, timeout=WAIT_SECONDS)
+    check(run.returncode == 0 and "serial char: 65\n" in run.stdout,
+          "a serial wave shows its character through the server: %r" % run.stdout)
     run = subprocess.run([ctl, "--port", emulator.path, "freq", "200k"], capture_output=True,
                          text=True, env=env, timeout=WAIT_SECONDS)
     check(run.returncode == 2, "a value out of range is refused before anything goes out")

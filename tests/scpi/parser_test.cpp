@@ -95,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         SForm{"*ESE 32", E::kEventEnable, false, N::kValue, 32},
         SForm{"*SRE 255", E::kServiceEnable, false, N::kValue, 255},
         SForm{"*SAV 3", E::kSaveSlot, false, N::kValue, 3},
-        SForm{"*RCL 1.2", E::kRecallSlot, false, N::kValue, 1}));
+        SForm{"*RCL 1.2", E::kRecallSlot, false, N::kValue, 1},
+        SForm{"FUNC:SER:CHAR?", E::kSerialChar, true, N::kValue, 0}));
 
 struct SCompound {
     std::string strLine;

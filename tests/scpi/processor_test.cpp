@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SQuery{"FREQ:STAR?;STOP?", "100;10000"}, SQuery{"SWE:SPAC?", "LIN"},
                     SQuery{"SWE:TIME? MAX", "3600"}, SQuery{"VOLT:UNIT?", "VPP"},
                     SQuery{"SYST:VERS?", "1999.0"}, SQuery{"SYST:ERR:COUN?", "0"},
-                    SQuery{"SYST:ERR?", "0,\"No error\""}));
+                    SQuery{"SYST:ERR?", "0,\"No error\""},
+                    SQuery{"SOUR:FUNC:SERial:CHARacter?", "65"}));
 
 struct SSetting {
     std::string strLine;

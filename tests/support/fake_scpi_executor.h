@@ -17,6 +17,7 @@ public:
         state.bAnswering = true;
         state.dFrequency = 1000.0;
         state.dAmplitude = 1.0;
+        state.nSerialChar = 'A';
         state.sweep = {false, 100.0, 10000.0, 1.0, false};
         state.limits = {.dMinFrequency = 0.2,
                         .dMaxFrequency = 150000.0,
