@@ -34,7 +34,8 @@ struct SEvent {
     long* pResult = nullptr;
 };
 
-// One entry of a dialog's event table: (event, control id, handler), as data.
+// One entry of a dialog's event table: (event, control id, handler), as data. A row with a last
+// id covers the controls from its id to that one, such as the radios of a group.
 template <class T>
 struct SEventEntry {
     using Plain = void (T::*)();
@@ -46,6 +47,11 @@ struct SEventEntry {
     EEvent event;
     int nControlId;
     std::variant<Plain, WithId, WithIdAndArg, Notify, Query> handler;
+    int nLastControlId = 0;  // 0: nControlId alone
+
+    bool Covers(int nId) const {
+        return nLastControlId == 0 ? nId == nControlId : nId >= nControlId && nId <= nLastControlId;
+    }
 };
 
 // Finds the first entry for the event and control and calls its handler.
@@ -53,7 +59,7 @@ struct SEventEntry {
 template <class T>
 bool DispatchEvent(T& target, std::span<const SEventEntry<T>> table, const SEvent& e) {
     for (const SEventEntry<T>& entry : table) {
-        if (entry.event != e.event || entry.nControlId != e.nControlId) continue;
+        if (entry.event != e.event || !entry.Covers(e.nControlId)) continue;
         std::visit(
             [&](auto member) {
                 using M = decltype(member);

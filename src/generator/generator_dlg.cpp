@@ -36,35 +36,23 @@ constexpr const char* kNotReady = "Not ready!";
 using E = SEventEntry<CGeneratorDlg>;
 using D = CGeneratorDlg;
 
-const std::array<E, 32> kEvents{{
+// The last radio of each group.
+constexpr int kWaveLast = res::IDC_WAVE_FIRST + protocol::kWaveCount - 1;
+constexpr int kFilterLast = res::IDC_FILTER_FIRST + protocol::kFilterCount - 1;
+constexpr int kMemoryLast = res::IDC_MEMORY_FIRST + protocol::kSlotCount - 1;
+
+const std::array<E, 16> kEvents{{
     {EEvent::kSysCommand, 0, &D::OnSysCommand},
     {EEvent::kPaint, 0, &D::OnPaint},
     {EEvent::kQueryDragIcon, 0, &D::OnQueryDragIcon},
-    {EEvent::kClicked, 1000, &D::OnWaveSelect},
-    {EEvent::kClicked, 1008, &D::OnFilterSelect},
-    {EEvent::kClicked, 1012, &D::OnMemorySelect},
+    {EEvent::kClicked, res::IDC_WAVE_FIRST, &D::OnWaveSelect, kWaveLast},
+    {EEvent::kClicked, res::IDC_FILTER_FIRST, &D::OnFilterSelect, kFilterLast},
+    {EEvent::kClicked, res::IDC_MEMORY_FIRST, &D::OnMemorySelect, kMemoryLast},
     {EEvent::kClicked, res::IDC_SET, &D::OnSetFrequency},
     {EEvent::kReleasedCapture, res::IDC_AMPLITUDE, &D::OnAmplitudeReleased},
     {EEvent::kReleasedCapture, res::IDC_OFFSET, &D::OnOffsetReleased},
     {EEvent::kClicked, res::IDC_OPTIONS, &D::OnOptions},
     {EEvent::kTimer, 0, &D::OnTimer},
-    {EEvent::kClicked, 1001, &D::OnWaveSelect},
-    {EEvent::kClicked, 1002, &D::OnWaveSelect},
-    {EEvent::kClicked, 1003, &D::OnWaveSelect},
-    {EEvent::kClicked, 1004, &D::OnWaveSelect},
-    {EEvent::kClicked, 1005, &D::OnWaveSelect},
-    {EEvent::kClicked, 1006, &D::OnWaveSelect},
-    {EEvent::kClicked, 1007, &D::OnWaveSelect},
-    {EEvent::kClicked, 1009, &D::OnFilterSelect},
-    {EEvent::kClicked, 1010, &D::OnFilterSelect},
-    {EEvent::kClicked, 1011, &D::OnFilterSelect},
-    {EEvent::kClicked, 1013, &D::OnMemorySelect},
-    {EEvent::kClicked, 1014, &D::OnMemorySelect},
-    {EEvent::kClicked, 1015, &D::OnMemorySelect},
-    {EEvent::kClicked, 1016, &D::OnMemorySelect},
-    {EEvent::kClicked, 1017, &D::OnMemorySelect},
-    {EEvent::kClicked, 1018, &D::OnMemorySelect},
-    {EEvent::kClicked, 1019, &D::OnMemorySelect},
     {EEvent::kClicked, res::IDC_SAVE, &D::OnSave},
     {EEvent::kScrolled, res::IDC_AMPLITUDE, &D::OnAmplitudeScrolled},
     {EEvent::kScrolled, res::IDC_OFFSET, &D::OnOffsetScrolled},
@@ -104,8 +92,23 @@ void CGeneratorDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CGeneratorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    IWindow& wnd = Wnd();
+    SetUpControls();
+    StartSession();
+    m_nTimerId = Wnd().SetTimer(kPollTimerId, kPollPeriodMs);
+    // The operations read the controls even without a timer, so they get their values anyway.
+    SetPanelDefaults();
+    if (m_nTimerId == 0) {
+        MessageBox("Timer error!");
+        return false;
+    }
+    // The focus starts in the box, where Enter is Set; on Exit, Enter would end the program.
+    Wnd().FocusAndSelect(res::IDC_FREQUENCY);
+    return false;
+}
 
+// The system menu's About entry, the icons, the box's first value and the sliders' scales.
+void CGeneratorDlg::SetUpControls() {
+    IWindow& wnd = Wnd();
     const std::string_view aboutText = res::LoadString(res::IDS_ABOUTBOX);
     if (wnd.HasSystemMenu() && !aboutText.empty()) {
         wnd.AppendSystemMenuSeparator();
@@ -121,12 +124,15 @@ bool CGeneratorDlg::OnInitDialog() {
     wnd.SetSliderRange(res::IDC_OFFSET, 0, levels::kSliderMax);
     wnd.SetSliderPos(res::IDC_OFFSET, levels::OffsetPosition(0));
     wnd.SetSliderTickFreq(res::IDC_OFFSET, kSliderTickFreq);
+}
 
+// The stored settings handed to the session, which opens the port.
+void CGeneratorDlg::StartSession() {
     // Told once, before the window shows: what the user stored is not what is used.
     if (const std::string problem = m_store.ReadProblem(); !problem.empty()) {
-        wnd.MessageBox("The settings in " + m_store.GetLocation() + " cannot be used: " + problem +
-                           ".\nThe defaults are in use.",
-                       GetAppName(), EOwner::kNone);
+        Wnd().MessageBox("The settings in " + m_store.GetLocation() +
+                             " cannot be used: " + problem + ".\nThe defaults are in use.",
+                         GetAppName(), EOwner::kNone);
     }
     m_session.SetSerialChar(
         ReadSetting(kSerialCharEntry, kDefaultSerialChar, kMinSerialChar, kMaxSerialChar));
@@ -135,17 +141,6 @@ bool CGeneratorDlg::OnInitDialog() {
                                 static_cast<int>(kPollPeriodMs));
     m_session.OpenPort(ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort));
     ShowLinkState();  // "Not ready!" is also the template's text; the tooltip says why
-
-    m_nTimerId = wnd.SetTimer(kPollTimerId, kPollPeriodMs);
-    // The operations read the controls even without a timer, so they get their values anyway.
-    SetPanelDefaults();
-    if (m_nTimerId == 0) {
-        MessageBox("Timer error!");
-        return false;
-    }
-    // The focus starts in the box, where Enter is Set; on Exit, Enter would end the program.
-    wnd.FocusAndSelect(res::IDC_FREQUENCY);
-    return false;
 }
 
 // A stored value the setup dialog would refuse counts as absent: it was not set through it.

@@ -76,6 +76,8 @@ public:
     long OnQueryDragIcon();
 
 private:
+    void SetUpControls();
+    void StartSession();
     int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
     void SetPanelDefaults();
     void SaveSettings(int nPort, int nSerialChar);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/device_section.h"
 
+#include <array>
+
 #include "devices/device_list.h"
 #include "devices/diagnosis.h"
 #include "devices/generator_search.h"
@@ -30,23 +32,32 @@ void CDeviceSection::Start() {
     ShowPort();
 }
 
+std::span<const SEventEntry<CDeviceSection>> CDeviceSection::EventTable() {
+    using S = CDeviceSection;
+    static const std::array<SEventEntry<S>, 5> kEvents{{
+        {EEvent::kChanged, res::IDC_SETUP_PORT, &S::OnPortTyped},
+        {EEvent::kSelChanged, res::IDC_SETUP_DEVICE, &S::OnChosen},
+        {EEvent::kClicked, res::IDC_SETUP_REFRESH, &S::OnRefresh},
+        {EEvent::kClicked, res::IDC_SETUP_FIND, &S::OnFind},
+        {EEvent::kTimer, 0, &S::OnSearchTick},
+    }};
+    return kEvents;
+}
+
 bool CDeviceSection::OnEvent(const SEvent& e) {
-    if (e.event == EEvent::kChanged && e.nControlId == res::IDC_SETUP_PORT) {
-        ShowPort();
-        SelectFieldEntry();
-    } else if (e.event == EEvent::kSelChanged && e.nControlId == res::IDC_SETUP_DEVICE) {
-        OnChosen();
-    } else if (e.event == EEvent::kClicked && e.nControlId == res::IDC_SETUP_REFRESH) {
-        FillList();
-        ShowPort();
-    } else if (e.event == EEvent::kClicked && e.nControlId == res::IDC_SETUP_FIND) {
-        OnFind();
-    } else if (e.event == EEvent::kTimer && e.nParam == kSearchTimerId) {
-        OnSearchTick();
-    } else {
-        return false;
-    }
-    return true;
+    // Only the search's own timer: the dialog's other timers are not the section's.
+    if (e.event == EEvent::kTimer && e.nParam != kSearchTimerId) return false;
+    return DispatchEvent(*this, EventTable(), e);
+}
+
+void CDeviceSection::OnPortTyped() {
+    ShowPort();
+    SelectFieldEntry();
+}
+
+void CDeviceSection::OnRefresh() {
+    FillList();
+    ShowPort();
 }
 
 int CDeviceSection::FieldPort() const {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "framework/event_table.h"
@@ -48,6 +49,9 @@ public:
     void Stop();
 
 private:
+    static std::span<const SEventEntry<CDeviceSection>> EventTable();
+    void OnPortTyped();
+    void OnRefresh();
     void ShowPort();
     void FillList();
     void SelectFieldEntry();

@@ -338,9 +338,12 @@ TEST_F(EventTableTest, EachControlOnTheWindowRunsItsOperation) {
     // Nothing in the table is left out above.
     for (const SEventEntry<CGeneratorDlg>& e : CGeneratorDlg::EventTable()) {
         if (e.event != EEvent::kClicked || e.nControlId == res::IDC_OPTIONS) continue;
-        const bool bCovered = std::any_of(cases.begin(), cases.end(),
-                                          [&](const Case& c) { return c.nId == e.nControlId; });
-        EXPECT_TRUE(bCovered) << e.nControlId;
+        const int nLast = e.nLastControlId == 0 ? e.nControlId : e.nLastControlId;
+        for (int nId = e.nControlId; nId <= nLast; ++nId) {
+            const bool bCovered = std::any_of(cases.begin(), cases.end(),
+                                              [&](const Case& c) { return c.nId == nId; });
+            EXPECT_TRUE(bCovered) << nId;
+        }
     }
 }
 
