@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -354,6 +355,23 @@ TEST(ProfileStoreWriteTest, AWriteCutShortSaysTheSystemsReason) {
     EXPECT_EQ(store.WriteError(), "File too large");
     EXPECT_EQ(readFile(path), "[Kolvane]\nPort=3\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// While another program holds the lock, a write waits for it, and then gives up without touching
+// the file, saying so.
+TEST(ProfileStoreWriteTest, AWriteUnderAnotherProgramsLockDoesNotLand) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvane.conf");
+    ASSERT_TRUE(writeFile(path, "[Kolvane]\nPort=3\n"));
+    QLockFile held(path + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    CQtProfileStore store(path);
+    EXPECT_FALSE(store.WriteProfileInt("Kolvane", "Port", 6));
+    EXPECT_EQ(store.WriteError(),
+              "another program is writing it (" + path.toStdString() + ".lock is held)");
+    EXPECT_EQ(readFile(path), "[Kolvane]\nPort=3\n");
+    held.unlock();
+    EXPECT_TRUE(store.WriteProfileInt("Kolvane", "Port", 6)) << store.WriteError();
 }
 
 // Kolvane and QSettings writing the same file at once exclude each other through QSettings'
