@@ -91,7 +91,7 @@ bool CGeneratorApp::InitInstance() {
     };
     CSetupRunner setup(SSetupServices{&Store(), &catalog, &host, &probePorts, clock});
     CGeneratorDlg dlg(*pPort, Store(), &setup);
-    const auto pScpi = StartPanelScpi(dlg.Session(), Store(), m_strScpiListen, name);
+    const CPanelScpi scpi(dlg, Store(), m_strScpiListen, name);
     RunTopLevel(dlg);
     thePort.SetDiagnosis(nullptr, nullptr);
     return false;

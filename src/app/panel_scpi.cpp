@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "framework/profile_store.h"
+#include "generator/generator_dlg.h"
 #include "generator/settings_names.h"
 #include "port/port_names.h"
 #include "qt/qt_window.h"
@@ -42,24 +43,30 @@ void showClients(const CScpiServer& server, int nClients) {
 
 }  // namespace
 
-std::unique_ptr<CScpiService> StartPanelScpi(CGeneratorSession& session, IProfileStore& store,
-                                             const std::string& listen, const QString& program) {
-    auto pService = std::make_unique<CScpiService>(
-        session, SScpiIdentity{"Kolvane", program.toStdString(), "0", KOLVANE_VERSION});
-    CScpiServer& server = pService->Server();
+CPanelScpi::CPanelScpi(CGeneratorDlg& dlg, IProfileStore& store, const std::string& listen,
+                       const QString& program)
+    : m_dlg(dlg),
+      m_store(store),
+      m_strProgram(program),
+      m_pService(std::make_unique<CScpiService>(
+          dlg.Session(), SScpiIdentity{"Kolvane", program.toStdString(), "0", KOLVANE_VERSION})) {
+    CScpiServer& server = m_pService->Server();
     QObject::connect(&server, &CScpiServer::ClientsChanged, &server,
                      [&server](int nClients) { showClients(server, nClients); });
-    QString error;
-    const int nPort =
-        store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort);
-    const QString socketPath =
-        LocalSocketPath(QString::fromStdString(ConfiguredPortDevice(nPort, store)));
-    if (!socketPath.isEmpty() && !server.ListenLocal(socketPath, error)) say(program, error);
+    FollowPort(
+        store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort));
+    // The dialog renders every change; the socket follows a port that Options changed.
+    CGeneratorSession& session = dlg.Session();
+    session.SetChangeSink([this, &session](unsigned nChanges) {
+        m_dlg.ShowState(nChanges);
+        FollowPort(session.Port());
+    });
     const std::string address =
         listen.empty() ? store.GetProfileString(settings::kSection, settings::kScpiListenEntry, "")
                        : listen;
-    if (address.empty()) return pService;
+    if (address.empty()) return;
     SListenAddress parsed;
+    QString error;
     if (!ParseListenAddress(QString::fromStdString(address), parsed, error)) {
         say(program, QStringLiteral("ScpiListen: %1; not serving SCPI on TCP").arg(error));
     } else if (!server.ListenTcp(parsed.host, parsed.nPort, error)) {
@@ -67,5 +74,18 @@ std::unique_ptr<CScpiService> StartPanelScpi(CGeneratorSession& session, IProfil
     } else if (const QString warning = ExposureWarning(parsed.host); !warning.isEmpty()) {
         say(program, warning);
     }
-    return pService;
+}
+
+CPanelScpi::~CPanelScpi() {
+    CGeneratorDlg& dlg = m_dlg;
+    dlg.Session().SetChangeSink([&dlg](unsigned nChanges) { dlg.ShowState(nChanges); });
+}
+
+void CPanelScpi::FollowPort(int nPort) {
+    if (nPort <= 0 || nPort == m_nSocketPort) return;
+    m_nSocketPort = nPort;
+    const QString path =
+        LocalSocketPath(QString::fromStdString(ConfiguredPortDevice(nPort, m_store)));
+    QString error;
+    if (!path.isEmpty() && !m_pService->Server().ListenLocal(path, error)) say(m_strProgram, error);
 }

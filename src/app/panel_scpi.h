@@ -5,14 +5,30 @@
 #include <memory>
 #include <string>
 
-class CGeneratorSession;
+class CGeneratorDlg;
 class CScpiService;
 class IProfileStore;
 
-// The panel's SCPI service on its session: always the local socket for this user, named after
-// the device, so that kolvane-ctl runs its commands through the panel; TCP too when listen
-// ("[HOST:]PORT", from --scpi or [Kolvane] ScpiListen) names an address. The Status group says
-// how many clients are connected, and where, as they come and go. What cannot be served is
-// said on stderr; the panel runs on without it.
-std::unique_ptr<CScpiService> StartPanelScpi(CGeneratorSession& session, IProfileStore& store,
-                                             const std::string& listen, const QString& program);
+// The panel's SCPI service on its dialog's session: always the local socket for this user,
+// named after the device the panel has open (and renamed when Options opens another), so that
+// kolvane-ctl runs its commands through the panel; TCP too when listen ("[HOST:]PORT", from
+// --scpi or [Kolvane] ScpiListen) names an address. The Status group says how many clients are
+// connected, and where, as they come and go. What cannot be served is said on stderr; the panel
+// runs on without it.
+class CPanelScpi {
+public:
+    CPanelScpi(CGeneratorDlg& dlg, IProfileStore& store, const std::string& listen,
+               const QString& program);
+    ~CPanelScpi();
+    CPanelScpi(const CPanelScpi&) = delete;
+    CPanelScpi& operator=(const CPanelScpi&) = delete;
+
+private:
+    void FollowPort(int nPort);
+
+    CGeneratorDlg& m_dlg;
+    IProfileStore& m_store;
+    QString m_strProgram;
+    std::unique_ptr<CScpiService> m_pService;
+    int m_nSocketPort = 0;  // the port whose device names the local socket
+};
