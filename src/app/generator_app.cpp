@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/panel_extras.h"
 #include "app/panel_scpi.h"
 #include "app/run_port_store.h"
 #include "app/trace_file.h"
@@ -91,6 +92,8 @@ bool CGeneratorApp::InitInstance() {
     };
     CSetupRunner setup(SSetupServices{&Store(), &catalog, &host, &probePorts, clock});
     CGeneratorDlg dlg(*pPort, Store(), &setup);
+    CPanelExtras extras(Store(), dlg.Session());
+    dlg.SetExtras(&extras);
     const CPanelScpi scpi(dlg, Store(), m_strScpiListen, name);
     RunTopLevel(dlg);
     thePort.SetDiagnosis(nullptr, nullptr);

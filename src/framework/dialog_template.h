@@ -16,6 +16,7 @@ enum class EControlKind {
     kTrackbar,
     kIcon,
     kComboBox,  // a list to choose from that also takes a typed text
+    kPlot,      // a picture the program draws from its state, read as an image
 };
 
 namespace ctlflag {

@@ -8,6 +8,7 @@
 #include "framework/data_exchange.h"
 #include "framework/profile_store.h"
 #include "framework/si_value.h"
+#include "generator/panel_extras.h"
 #include "generator/settings_names.h"
 #include "generator/setup_runner.h"
 #include "port/port_names.h"
@@ -41,7 +42,7 @@ constexpr int kWaveLast = res::IDC_WAVE_FIRST + protocol::kWaveCount - 1;
 constexpr int kFilterLast = res::IDC_FILTER_FIRST + protocol::kFilterCount - 1;
 constexpr int kMemoryLast = res::IDC_MEMORY_FIRST + protocol::kSlotCount - 1;
 
-const std::array<E, 16> kEvents{{
+const std::array<E, 17> kEvents{{
     {EEvent::kSysCommand, 0, &D::OnSysCommand},
     {EEvent::kPaint, 0, &D::OnPaint},
     {EEvent::kQueryDragIcon, 0, &D::OnQueryDragIcon},
@@ -54,6 +55,7 @@ const std::array<E, 16> kEvents{{
     {EEvent::kClicked, res::IDC_OPTIONS, &D::OnOptions},
     {EEvent::kTimer, 0, &D::OnTimer},
     {EEvent::kClicked, res::IDC_SAVE, &D::OnSave},
+    {EEvent::kClicked, res::IDC_SETUPS, &D::OnSetups},
     {EEvent::kScrolled, res::IDC_AMPLITUDE, &D::OnAmplitudeScrolled},
     {EEvent::kScrolled, res::IDC_OFFSET, &D::OnOffsetScrolled},
     {EEvent::kSpin, res::IDC_FREQUENCY, &D::OnFrequencyKnob},
@@ -141,6 +143,7 @@ void CGeneratorDlg::StartSession() {
                                 static_cast<int>(kPollPeriodMs));
     m_session.OpenPort(ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort));
     ShowLinkState();  // "Not ready!" is also the template's text; the tooltip says why
+    ShowSlotNames();
 }
 
 // A stored value the setup dialog would refuse counts as absent: it was not set through it.

@@ -8,6 +8,7 @@
 #include "generator/tick_throttle.h"
 #include "session/generator_session.h"
 
+class IPanelExtras;
 class IPort;
 class IProfileStore;
 class ISetupRunner;
@@ -34,6 +35,9 @@ public:
     void OnHelp() override;
 
     static std::span<const SEventEntry<CGeneratorDlg>> EventTable();
+
+    // The preview, the Setups button and the slots' names; before the window opens.
+    void SetExtras(IPanelExtras* pExtras) { m_pExtras = pExtras; }
 
     CGeneratorSession& Session() { return m_session; }
     const CGeneratorSession& Session() const { return m_session; }
@@ -66,6 +70,7 @@ public:
     // commits, at most once a tick.
     void OnFrequencyKnob(unsigned nUnused, long nSteps);
     void OnSave();
+    void OnSetups();
     void OnOptions();
     // The poll cycle: one tick of the session, then the steps held back for it.
     void OnTimer(unsigned nIdEvent);
@@ -87,9 +92,11 @@ private:
     void CommitKnob();
     void RunHeldBackSteps();
     void ShowAbout();
+    void ShowSlotNames();
 
     IProfileStore& m_store;
     ISetupRunner* m_pSetup;
+    IPanelExtras* m_pExtras = nullptr;
     CGeneratorSession m_session;
     SControls m_controls;
     int m_hIcon;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The control operations: each user action read from its control and handed to the session.
 // A control whose command could not go out shows the generator's state again.
+#include <string>
+
 #include "generator/generator_dlg.h"
+#include "generator/panel_extras.h"
 #include "protocol/frequency.h"
 #include "protocol/levels.h"
+#include "protocol/protocol.h"
 #include "res/resource.h"
 
 namespace {
@@ -66,7 +70,28 @@ void CGeneratorDlg::OnOffsetReleased(const SNotifyHeader*, long* pResult) {
     m_session.SetOffset(levels::OffsetLevel(Wnd().GetSliderPos(res::IDC_OFFSET)));
 }
 
-// The slot the memory radios show.
+// The slot the memory radios show; with the extras, under a name the user gives it.
 void CGeneratorDlg::OnSave() {
-    m_session.Save(m_controls.nMemory);
+    const int nSlot = m_controls.nMemory;
+    if (m_pExtras == nullptr || nSlot < 0 || nSlot >= protocol::kSlotCount) {
+        m_session.Save(nSlot);
+        return;
+    }
+    std::string name = m_pExtras->SlotName(nSlot);
+    if (!m_pExtras->AskSlotName(Wnd(), nSlot, name)) return;
+    m_session.Save(nSlot);
+    m_pExtras->KeepSlotName(nSlot, name);
+    ShowSlotNames();
+}
+
+void CGeneratorDlg::OnSetups() {
+    if (m_pExtras) m_pExtras->RunSetups(Wnd());
+}
+
+// Each slot's name on its radio's tooltip, which a screen reader reads as its description.
+void CGeneratorDlg::ShowSlotNames() {
+    if (m_pExtras == nullptr || !GetWindow()) return;
+    for (int nSlot = 0; nSlot < protocol::kSlotCount; ++nSlot) {
+        Wnd().SetToolTip(res::IDC_MEMORY_FIRST + nSlot, m_pExtras->SlotName(nSlot));
+    }
 }

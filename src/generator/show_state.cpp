@@ -2,6 +2,7 @@
 // The view: the session's state on the controls, the part that changed, whoever changed it.
 // A control the user is in the middle of changing keeps what the user has.
 #include "generator/generator_dlg.h"
+#include "generator/panel_extras.h"
 #include "protocol/levels.h"
 #include "res/resource.h"
 
@@ -19,6 +20,7 @@ void CGeneratorDlg::OnTimer(unsigned) {
 void CGeneratorDlg::ShowState(unsigned nChanges) {
     if (!GetWindow()) return;
     const SSessionState& s = m_session.State();
+    if (m_pExtras) m_pExtras->StateShown(Wnd(), s);
     if ((nChanges & kChangeLink) != 0) ShowLinkState();
     if ((nChanges & kChangeOn) != 0) {
         Wnd().SetText(res::IDC_GENERATOR_STATUS, s.bGeneratorOn ? kGeneratorOn : kGeneratorOff);

@@ -19,6 +19,7 @@
 #include "qt/elided_label.h"
 #include "qt/elided_line_edit.h"
 #include "qt/icon_resource.h"
+#include "qt/output_preview_widget.h"
 #include "qt/qt_text.h"
 #include "qt/trackbar.h"
 
@@ -132,6 +133,8 @@ QWidget* createWidget(const SControlTemplate& c, QWidget* pParent) {
             return new QLabel(pParent);
         case EControlKind::kComboBox:
             return createComboBox(c, pParent);
+        case EControlKind::kPlot:
+            return new COutputPreviewWidget(pParent);
     }
     return nullptr;
 }

@@ -114,6 +114,7 @@ void COutputPreviewWidget::paintEvent(QPaintEvent*) {
     painter.setPen(colours.color(QPalette::Text));
     if (!m_preview.bShown) {
         painter.drawText(rect(), Qt::AlignCenter, text(preview::DescribeOutput(m_setting)));
+        paintFocus(painter);
         return;
     }
     const QFontMetrics metrics = fontMetrics();
@@ -148,4 +149,16 @@ void COutputPreviewWidget::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(colours.color(QPalette::Highlight), kCurveWidth));
     painter.setClipRect(plot);
     painter.drawPolyline(m_curve);
+    painter.setClipping(false);
+    paintFocus(painter);
+}
+
+// A frame round the whole plot while it has the keyboard focus, as a button shows its own.
+void COutputPreviewWidget::paintFocus(QPainter& painter) const {
+    if (!hasFocus()) return;
+    constexpr qreal kFrameWidth = 2.0;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), kFrameWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }

@@ -5,6 +5,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QPainter;
+
 #include "preview/output_preview.h"
 
 // The preview of the output as a small plot: volts over time with labelled axes, the curve of
@@ -30,6 +32,7 @@ protected:
 
 private:
     void MapCurve();
+    void paintFocus(QPainter& painter) const;
 
     preview::SOutputSetting m_setting;
     bool m_bHasSetting = false;

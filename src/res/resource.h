@@ -5,8 +5,9 @@
 namespace res {
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_GENERATOR_DIALOG = 102;
-inline constexpr int IDD_OPTIONS = 103;  // the setup dialog as Options: template 100 and devices
-inline constexpr int IDD_SETUPS = 104;   // the named setups on the computer
+inline constexpr int IDD_OPTIONS = 103;    // the setup dialog as Options: template 100 and devices
+inline constexpr int IDD_SETUPS = 104;     // the named setups on the computer
+inline constexpr int IDD_SLOT_NAME = 105;  // Save asks the memory slot's name
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDR_MAINFRAME = 128;  // the application icon
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
@@ -29,6 +30,8 @@ inline constexpr int IDC_GENERATOR_STATUS = 1029;
 inline constexpr int IDC_UNIT = 1031;
 // How many SCPI clients are connected, empty when none; the address in its tooltip.
 inline constexpr int IDC_REMOTE_STATUS = 1030;
+inline constexpr int IDC_SETUPS = 1032;   // opens the named setups
+inline constexpr int IDC_PREVIEW = 1033;  // the plot of the output
 
 // Setup dialog.
 inline constexpr int IDOK_BUTTON = 1;
@@ -50,4 +53,9 @@ inline constexpr int IDC_SETUPS_DELETE = 1043;
 inline constexpr int IDC_SETUPS_NEW_NAME = 1044;
 inline constexpr int IDC_SETUPS_RENAME = 1045;
 inline constexpr int IDC_SETUPS_STATUS = 1046;
+
+// The slot's name on Save.
+inline constexpr int IDCANCEL_BUTTON = 2;
+inline constexpr int IDC_SLOT_NAME_CAPTION = 1047;
+inline constexpr int IDC_SLOT_NAME = 1048;
 }  // namespace res

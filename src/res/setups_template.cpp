@@ -31,7 +31,23 @@ constexpr std::array<SControlTemplate, 10> kSetupsControls{{
 constexpr SDialogTemplate kSetups{IDD_SETUPS, "Setups",       250, 119, "MS Sans Serif", 8, false,
                                   false,      kSetupsControls};
 
+// The caption names the slot once the dialog opens; Save is the default, so Enter saves.
+constexpr std::array<SControlTemplate, 4> kSlotNameControls{{
+    {IDC_SLOT_NAME_CAPTION, K::kLabel, "Name for the slot:", 7, 9, 150, 8, kGroup | kNoPrefix,
+     "Slot to save to"},
+    {IDC_SLOT_NAME, K::kEdit, "", 7, 20, 150, 14, kEditFlags, "Slot name"},
+    {IDOK_BUTTON, K::kDefPushButton, "Save", 51, 40, 50, 14, kTabStop, "Save"},
+    {IDCANCEL_BUTTON, K::kPushButton, "Cancel", 107, 40, 50, 14, kTabStop, "Cancel"},
+}};
+
+constexpr SDialogTemplate kSlotName{
+    IDD_SLOT_NAME, "Save to memory", 164, 61, "MS Sans Serif", 8, false, false, kSlotNameControls};
+
 }  // namespace
+
+const SDialogTemplate& SlotNameTemplate() {
+    return kSlotName;
+}
 
 const SDialogTemplate& SetupsTemplate() {
     return kSetups;

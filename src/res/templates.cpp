@@ -16,7 +16,7 @@ constexpr unsigned kSliderFlags = kTabStop | kVertical | kTicksBoth | kAutoTicks
 constexpr std::string_view kFont = "MS Sans Serif";
 constexpr int kFontPoints = 8;
 
-constexpr std::array<SControlTemplate, 42> kGeneratorControls{{
+constexpr std::array<SControlTemplate, 46> kGeneratorControls{{
     {IDC_EXIT, K::kPushButton, "Exit", 22, 137, 31, 14, kTabStop, "Exit"},
     {kNoControlId, K::kGroupBox, "Output wave", 7, 7, 60, 123, 0, "Output wave"},
     {1000, K::kRadioButton, "Sinus", 14, 15, 47, 14, kGroup, "Sinus"},
@@ -51,6 +51,7 @@ constexpr std::array<SControlTemplate, 42> kGeneratorControls{{
     {IDC_AMPLITUDE, K::kTrackbar, "Slider1", 208, 14, 23, 100, kSliderFlags, "Peak-pk"},
     {IDC_OFFSET, K::kTrackbar, "Slider2", 245, 14, 23, 100, kSliderFlags, "Offset"},
     {IDC_SAVE, K::kPushButton, "Save", 244, 137, 26, 14, kTabStop, "Save"},
+    {IDC_SETUPS, K::kPushButton, "Setups", 238, 160, 32, 14, kTabStop, "Setups"},
     {IDC_AMPLITUDE_TEXT, K::kLabel, "0.00", 209, 114, 21, 10, kGroup, "Peak-pk level"},
     {IDC_OFFSET_TEXT, K::kLabel, "0.00", 249, 114, 20, 10, kGroup, "Offset level"},
     {IDC_OPTIONS, K::kPushButton, "Options", 151, 106, 34, 14, kTabStop, "Options"},
@@ -59,6 +60,11 @@ constexpr std::array<SControlTemplate, 42> kGeneratorControls{{
     {kNoControlId, K::kLabel, "Generator:", 79, 116, 35, 9, kGroup, "Generator:"},
     {IDC_GENERATOR_STATUS, K::kLabel, "OFF", 119, 116, 21, 9, kGroup, "Generator status"},
     {IDC_REMOTE_STATUS, K::kLabel, "", 143, 96, 40, 8, kGroup, "Remote clients"},
+    // Below the panel: what the output looks like, last in the tab order.
+    {kNoControlId, K::kGroupBox, "Output", 7, 176, 269, 86, 0, "Output"},
+    {IDC_PREVIEW, K::kPlot, "", 12, 186, 259, 62, kTabStop, "Output preview"},
+    {kNoControlId, K::kLabel, "The offset is the centre of the wave.", 12, 250, 259, 8,
+     kGroup | kNoPrefix, "The offset is the centre of the wave."},
 }};
 
 constexpr std::array<SControlTemplate, 7> kSetupControls{{
@@ -93,7 +99,7 @@ constexpr std::array<SControlTemplate, 14> kOptionsControls{{
 }};
 
 constexpr SDialogTemplate kGenerator{
-    IDD_GENERATOR_DIALOG, "Kolvane", 283, 164, kFont, kFontPoints, true, true, kGeneratorControls};
+    IDD_GENERATOR_DIALOG, "Kolvane", 283, 269, kFont, kFontPoints, true, true, kGeneratorControls};
 constexpr SDialogTemplate kSetup{IDD_ABOUTBOX, "About Kolvane", 142,   106,           kFont,
                                  kFontPoints,  false,           false, kSetupControls};
 
@@ -118,6 +124,7 @@ const SDialogTemplate* FindDialogTemplate(int nId) {
     if (nId == IDD_ABOUTBOX) return &kSetup;
     if (nId == IDD_OPTIONS) return &kOptions;
     if (nId == IDD_SETUPS) return &SetupsTemplate();
+    if (nId == IDD_SLOT_NAME) return &SlotNameTemplate();
     return nullptr;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """What a screen reader reads of the panel over AT-SPI, with the program on the emulator: the
-radios are radio buttons in their group boxes, every label is named by the text it shows, a
-label's new text is announced, and in Options each field is labelled by the label beside it.
+radios are radio buttons in their group boxes (a memory slot described by its name), every label
+is named by the text it shows, the output preview is an image with its description, a label's
+new text is announced, and in Options each field is labelled by the label beside it.
 
 Usage: atspi_test.py KOLVANE KOLVANE_SIM
 Runs inside an X server and a D-Bus session (xvfb-run, dbus-run-session); the program finds the
@@ -33,7 +34,11 @@ CHECKED = {"Square", "8 kHz", "4"}
 # What each value label shows once the emulator's record is on the panel, by its description.
 VALUES = {"Port status": "Ready...", "Generator status": "ON  ", "Peak-pk level": "3.78",
           "Offset level": "-1.20", "Unit": "Hz", "Remote clients": ""}
-CAPTIONS = {"Port:", "Generator:"}
+CAPTIONS = {"Port:", "Generator:", "The offset is the centre of the wave."}
+# The slot the emulator is in has a name in the settings; the radio is described by it.
+SLOT_NAMES = {"4": "1 kHz ref"}
+PREVIEW = ("Output preview",
+           "Square, 3.78 V peak to peak, offset -1.20 V, 999.996 Hz, 8 kHz filter")
 # The fields of Options: each role with the label it is labelled by.
 OPTIONS_FIELDS = {(pyatspi.ROLE_COMBO_BOX, "Serial device:"),
                   (pyatspi.ROLE_TEXT, "COM port number:"),
@@ -105,6 +110,22 @@ def check_labels(nodes):
     check(others == CAPTIONS, f"the other labels: {others}")
 
 
+def check_slot_names(nodes):
+    described = {n.name: n.description for n in nodes
+                 if n.getRole() == pyatspi.ROLE_RADIO_BUTTON and n.parent.name == "Memory"}
+    for slot, name in SLOT_NAMES.items():
+        check(described.get(slot) == name,
+              f"memory radio {slot!r} described as {described.get(slot)!r}")
+    check(all(d == "" for s, d in described.items() if s not in SLOT_NAMES),
+          f"unnamed slots without a description: {described}")
+
+
+# The preview is an image that says what it shows.
+def check_preview(nodes):
+    images = [(n.name, n.description) for n in nodes if n.getRole() == pyatspi.ROLE_IMAGE]
+    check(PREVIEW in images, f"the preview image: {images}")
+
+
 # The emulator goes away: the panel shows "Not ready!" and "OFF ", and says so.
 def check_announcements(sim):
     heard = set()
@@ -172,6 +193,10 @@ def main():
     with tempfile.TemporaryDirectory() as config, tempfile.TemporaryDirectory() as runtime:
         env["XDG_CONFIG_HOME"] = config
         env["XDG_RUNTIME_DIR"] = runtime
+        env["XDG_DATA_HOME"] = os.path.join(config, "data")
+        os.makedirs(os.path.join(config, "Brevkon"))
+        with open(os.path.join(config, "Brevkon", "kolvane.conf"), "w", encoding="utf-8") as f:
+            f.write("[Slots]\n" + "".join(f"{k}={v}\n" for k, v in SLOT_NAMES.items()))
         sim = subprocess.Popen([emulator, *SIM_STATE], stdout=subprocess.PIPE, text=True)
         device = sim.stdout.readline().split(":", 1)[-1].strip()
         panel = subprocess.Popen([program, "--port", device], env=env)
@@ -186,6 +211,10 @@ def main():
             check_radios(nodes)
             check_labels(nodes)
             check_remote_clients(app, runtime)
+            check_slot_names(nodes)
+            wait_for(lambda: PREVIEW in [(n.name, n.description) for n in fresh_nodes(app)
+                                         if n.getRole() == pyatspi.ROLE_IMAGE])
+            check_preview(fresh_nodes(app))
             check_announcements(sim)
             check_options(app)
         finally:

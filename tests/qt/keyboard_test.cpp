@@ -100,7 +100,7 @@ TEST_F(KeyboardTest, KnobKeysAndTheWheelSpinTheFrequencyBox) {
 TEST_F(KeyboardTest, FocusIsVisibleOnEveryTabStop) {
     const std::vector<int> stops{IDC_EXIT,      IDC_WAVE_FIRST, IDC_FILTER_FIRST, IDC_MEMORY_FIRST,
                                  IDC_FREQUENCY, IDC_SET,        IDC_AMPLITUDE,    IDC_OFFSET,
-                                 IDC_SAVE,      IDC_OPTIONS};
+                                 IDC_SAVE,      IDC_SETUPS,     IDC_OPTIONS,      IDC_PREVIEW};
     m_window.Control(IDC_EXIT)->setFocus();
     for (const int nId : stops) {
         SCOPED_TRACE(nId);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/dialog_template.h"
+#include "qt/output_preview_widget.h"
 #include "qt/qt_text.h"
 #include "qt/qt_window.h"
 #include "qt/trackbar.h"
@@ -42,6 +43,8 @@ bool hasKind(const QWidget* pWidget, EControlKind kind) {
             return qobject_cast<const QLabel*>(pWidget) != nullptr;
         case EControlKind::kTrackbar:
             return qobject_cast<const CTrackbar*>(pWidget) != nullptr;
+        case EControlKind::kPlot:
+            return qobject_cast<const COutputPreviewWidget*>(pWidget) != nullptr;
         case EControlKind::kComboBox: {
             auto* pCombo = qobject_cast<const QComboBox*>(pWidget);
             return pCombo && pCombo->isEditable();
@@ -184,11 +187,11 @@ TEST(WindowFocusTest, TabFollowsTheTemplatesTabStops) {
         {IDD_GENERATOR_DIALOG,
          {},
          {IDC_EXIT, IDC_WAVE_FIRST, IDC_FILTER_FIRST, IDC_MEMORY_FIRST, IDC_FREQUENCY, IDC_SET,
-          IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE, IDC_OPTIONS, IDC_EXIT}},
+          IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE, IDC_SETUPS, IDC_OPTIONS, IDC_PREVIEW, IDC_EXIT}},
         {IDD_GENERATOR_DIALOG,
          {1004, 1011, 1017},
          {IDC_EXIT, 1004, 1011, 1017, IDC_FREQUENCY, IDC_SET, IDC_AMPLITUDE, IDC_OFFSET, IDC_SAVE,
-          IDC_OPTIONS, IDC_EXIT}},
+          IDC_SETUPS, IDC_OPTIONS, IDC_PREVIEW, IDC_EXIT}},
         {IDD_ABOUTBOX, {}, {IDOK_BUTTON, IDC_SETUP_PORT, IDC_SETUP_SERIAL_CHAR, IDOK_BUTTON}},
         {IDD_OPTIONS,
          {},

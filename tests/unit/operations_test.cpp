@@ -335,9 +335,12 @@ TEST_F(EventTableTest, EachControlOnTheWindowRunsItsOperation) {
     m_window.Tick();
     EXPECT_GT(m_port.m_nReads, nReads) << "the poll timer";
 
-    // Nothing in the table is left out above.
+    // Nothing in the table is left out above. Setups sends nothing: its dialog is the extras'.
     for (const SEventEntry<CGeneratorDlg>& e : CGeneratorDlg::EventTable()) {
-        if (e.event != EEvent::kClicked || e.nControlId == res::IDC_OPTIONS) continue;
+        if (e.event != EEvent::kClicked || e.nControlId == res::IDC_OPTIONS ||
+            e.nControlId == res::IDC_SETUPS) {
+            continue;
+        }
         const int nLast = e.nLastControlId == 0 ? e.nControlId : e.nLastControlId;
         for (int nId = e.nControlId; nId <= nLast; ++nId) {
             const bool bCovered = std::any_of(cases.begin(), cases.end(),

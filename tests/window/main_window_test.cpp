@@ -84,9 +84,9 @@ TEST_F(MainWindowTest, BeforeTheFirstRecordNoRadioIsSelected) {
 TEST_F(MainWindowTest, TabCyclesOnceThroughEveryControl) {
     StopPolling();
     using namespace res;
-    const std::vector<int> order{IDC_SET,          IDC_AMPLITUDE, IDC_OFFSET,     IDC_SAVE,
-                                 IDC_OPTIONS,      IDC_EXIT,      IDC_WAVE_FIRST, IDC_FILTER_FIRST,
-                                 IDC_MEMORY_FIRST, IDC_FREQUENCY};
+    const std::vector<int> order{IDC_SET,        IDC_AMPLITUDE,    IDC_OFFSET,       IDC_SAVE,
+                                 IDC_SETUPS,     IDC_OPTIONS,      IDC_PREVIEW,      IDC_EXIT,
+                                 IDC_WAVE_FIRST, IDC_FILTER_FIRST, IDC_MEMORY_FIRST, IDC_FREQUENCY};
     for (const int nId : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), m_window.Control(nId)) << nId;
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, OptionsWorkFromTheKeyboardAlone) {
         type(&dialog, "7");
         key(&dialog, Qt::Key_Return);
     });
-    for (int i = 0; i < 5; ++i) key(&m_window, Qt::Key_Tab);
+    for (int i = 0; i < 6; ++i) key(&m_window, Qt::Key_Tab);
     ASSERT_EQ(m_window.focusWidget(), m_window.Control(res::IDC_OPTIONS));
     key(&m_window, Qt::Key_Space);
     EXPECT_EQ(messages.size(), 1u);
