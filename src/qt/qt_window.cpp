@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Building the window from its template, and the events it routes into the dialog.
 #include "qt/qt_window.h"
 
 #include <QAbstractButton>
@@ -27,21 +28,6 @@
 namespace {
 
 constexpr double kQuartersPerChar = 4.0;  // horizontal dialog units per average character
-constexpr long kPageSteps = 10;           // Page Up and Page Down turn a knob ten steps
-constexpr std::size_t kToolTipColumns = 80;
-constexpr std::size_t kToolTipLines = 20;
-
-bool isPlainKey(const QKeyEvent& key) {
-    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-// Unlike a click, this leaves the rest of the group alone, so that a group may be cleared.
-void setCheckedAlone(QAbstractButton& button, bool bChecked) {
-    const bool bExclusive = button.autoExclusive();
-    button.setAutoExclusive(false);
-    button.setChecked(bChecked);
-    button.setAutoExclusive(bExclusive);
-}
 
 Qt::WindowFlags windowFlagsOf(const SDialogTemplate& tmpl) {
     Qt::WindowFlags flags = tmpl.bAppWindow ? Qt::Window : Qt::Dialog;
@@ -145,139 +131,6 @@ void CQtWindow::ConnectControl(int nId, QWidget& widget) {
             [this, nId, bRadio] { bRadio ? OnRadioClicked(nId) : OnButtonClicked(nId); });
 }
 
-// Tab walks the template's tab stops and its radio groups in template order; a group is one
-// stop, which takes the focus on its checked radio, or on its first when none is checked.
-bool CQtWindow::focusNextPrevChild(bool bNext) {
-    std::vector<int> stops;
-    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
-        const std::span<const int> group = m_radioGroups.GroupOf(c.nId);
-        const bool bStop = group.empty() ? (c.flags & ctlflag::kTabStop) != 0 : group[0] == c.nId;
-        const QWidget* pTarget = bStop ? TabTarget(c.nId) : nullptr;
-        if (pTarget && pTarget->isEnabled() && pTarget->isVisibleTo(this)) stops.push_back(c.nId);
-    }
-    if (stops.empty()) return false;
-    const auto it = std::find(stops.begin(), stops.end(), TabStopOf(focusWidget()));
-    const std::size_t nCount = stops.size();
-    std::size_t nNext = bNext ? 0 : nCount - 1;
-    if (it != stops.end()) {
-        const std::size_t nAt = static_cast<std::size_t>(it - stops.begin());
-        nNext = bNext ? (nAt + 1) % nCount : (nAt + nCount - 1) % nCount;
-    }
-    setAttribute(Qt::WA_KeyboardFocusChange);
-    QWidget* pTarget = TabTarget(stops[nNext]);
-    pTarget->setFocus(bNext ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // An edit box reached by Tab holds its text selected, to be typed over, active window or not.
-    if (auto* pEdit = qobject_cast<QLineEdit*>(pTarget)) pEdit->selectAll();
-    auto* pCombo = qobject_cast<QComboBox*>(pTarget);
-    if (pCombo && pCombo->lineEdit()) pCombo->lineEdit()->selectAll();
-    return true;
-}
-
-// The widget that takes the focus for the tab stop of control nId.
-QWidget* CQtWindow::TabTarget(int nId) const {
-    const std::span<const int> group = m_radioGroups.GroupOf(nId);
-    if (group.empty()) return Control(nId);
-    for (const int nMember : group) {
-        if (GetCheck(nMember)) return Control(nMember);
-    }
-    return Control(group[0]);
-}
-
-// The tab stop that stands for a widget: the id of the control it is or belongs to (the edit
-// line of a combo box), or for a radio the first of its group.
-int CQtWindow::TabStopOf(const QWidget* pWidget) const {
-    int nId = kNoControlId;
-    for (const QWidget* p = pWidget; p && p != this && nId == kNoControlId; p = p->parentWidget()) {
-        nId = IdOf(p);
-    }
-    const std::span<const int> group = m_radioGroups.GroupOf(nId);
-    return group.empty() ? nId : group[0];
-}
-
-int CQtWindow::IdOf(const QObject* pObject) const {
-    for (const auto& [nId, pWidget] : m_controls) {
-        if (pWidget == pObject) return nId;
-    }
-    return kNoControlId;
-}
-
-bool CQtWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    const int nId = IdOf(pWatched);
-    const bool bRadio = !m_radioGroups.GroupOf(nId).empty();
-    if (pEvent->type() == QEvent::KeyPress) {
-        const auto& key = static_cast<const QKeyEvent&>(*pEvent);
-        if (!isPlainKey(key)) return false;
-        if (bRadio) return MoveInGroup(nId, key.key());
-        switch (key.key()) {
-            case Qt::Key_Up:
-                return Spin(nId, 1);
-            case Qt::Key_Down:
-                return Spin(nId, -1);
-            case Qt::Key_PageUp:
-                return Spin(nId, kPageSteps);
-            case Qt::Key_PageDown:
-                return Spin(nId, -kPageSteps);
-            default:
-                return false;
-        }
-    }
-    if (pEvent->type() == QEvent::Wheel && !bRadio) {
-        const auto& wheel = static_cast<const QWheelEvent&>(*pEvent);
-        m_nWheelRest += wheel.angleDelta().y();
-        const int nSteps = m_nWheelRest / QWheelEvent::DefaultDeltasPerStep;
-        m_nWheelRest -= nSteps * QWheelEvent::DefaultDeltasPerStep;
-        if (nSteps != 0) Spin(nId, nSteps);
-        return true;
-    }
-    return false;
-}
-
-// The arrow keys move within a radio group in template order, wrapping, and click the radio
-// they land on, as the dialogs of the template's system do.
-bool CQtWindow::MoveInGroup(int nId, int nKey) {
-    int nDelta = 0;
-    if (nKey == Qt::Key_Up || nKey == Qt::Key_Left) nDelta = -1;
-    if (nKey == Qt::Key_Down || nKey == Qt::Key_Right) nDelta = 1;
-    if (nDelta == 0) return false;
-    const std::size_t nSize = m_radioGroups.GroupOf(nId).size();
-    int nNext = nId;
-    QAbstractButton* pNext = nullptr;
-    for (std::size_t i = 0; i < nSize && !pNext; ++i) {
-        nNext = m_radioGroups.Neighbour(nNext, nDelta);
-        pNext = ControlAs<QAbstractButton>(nNext);
-        if (pNext && !(pNext->isEnabled() && pNext->isVisibleTo(this))) pNext = nullptr;
-    }
-    if (!pNext || nNext == nId) return true;
-    setAttribute(Qt::WA_KeyboardFocusChange);
-    pNext->setFocus(nDelta > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    pNext->click();
-    return true;
-}
-
-bool CQtWindow::Spin(int nId, long nSteps) {
-    return Route(SEvent{EEvent::kSpin, nId, 0, nSteps});
-}
-
-// Tab walks the tab stops in template order; the rest only take the focus by a click.
-void CQtWindow::SetTabOrder() {
-    QWidget* pPrevious = nullptr;
-    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
-        QWidget* pWidget = Control(c.nId);
-        if (!pWidget || !(c.flags & ctlflag::kTabStop)) continue;
-        if (pPrevious) QWidget::setTabOrder(pPrevious, pWidget);
-        pPrevious = pWidget;
-    }
-}
-
-void CQtWindow::FocusFirstTabStop() {
-    for (const SControlTemplate& c : m_dialog.GetTemplate().controls) {
-        QWidget* pWidget = Control(c.nId);
-        if (!pWidget || !(c.flags & ctlflag::kTabStop) || !pWidget->isEnabled()) continue;
-        pWidget->setFocus(Qt::TabFocusReason);
-        return;
-    }
-}
-
 // The window opens for the keyboard: where the focus is shows from the start.
 bool CQtWindow::Start() {
     m_bEnded = false;
@@ -302,12 +155,6 @@ QWidget* CQtWindow::Control(int nId) const {
     return it == m_controls.end() ? nullptr : it->second;
 }
 
-template <class T>
-T* CQtWindow::ControlAs(int nId) const {
-    QWidget* pWidget = Control(nId);
-    return pWidget ? qobject_cast<T*>(pWidget) : nullptr;
-}
-
 // ---- events into the dialog
 
 bool CQtWindow::Route(const SEvent& e) {
@@ -325,7 +172,7 @@ void CQtWindow::OnButtonClicked(int nId) {
 void CQtWindow::OnRadioClicked(int nId) {
     for (const int nMember : m_radioGroups.GroupOf(nId)) {
         if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) {
-            setCheckedAlone(*pRadio, nMember == nId);
+            SetCheck(nMember, nMember == nId);
         }
     }
     Route(SEvent{EEvent::kClicked, nId});
@@ -390,152 +237,3 @@ bool CQtWindow::nativeEvent(const QByteArray& eventType, void* pMessage, qintptr
     return QDialog::nativeEvent(eventType, pMessage, pResult);
 }
 #endif
-
-// ---- IWindow: controls
-
-bool CQtWindow::HasControl(int nId) const {
-    return Control(nId) != nullptr;
-}
-
-std::string CQtWindow::GetText(int nId) const {
-    const QWidget* pWidget = Control(nId);
-    return pWidget ? ToStdString(ControlText(*pWidget)) : std::string();
-}
-
-void CQtWindow::SetText(int nId, std::string_view text) {
-    if (QWidget* pWidget = Control(nId)) SetControlText(*pWidget, ToQString(text));
-}
-
-bool CQtWindow::GetCheck(int nId) const {
-    const auto* pButton = ControlAs<QAbstractButton>(nId);
-    return pButton && pButton->isChecked();
-}
-
-// Unlike a click, setting the state leaves the rest of the group alone, so a group may be
-// cleared entirely.
-void CQtWindow::SetCheck(int nId, bool bChecked) {
-    auto* pButton = ControlAs<QAbstractButton>(nId);
-    if (pButton && pButton->isCheckable()) setCheckedAlone(*pButton, bChecked);
-}
-
-int CQtWindow::GetSliderPos(int nId) const {
-    const auto* pTrackbar = ControlAs<CTrackbar>(nId);
-    return pTrackbar ? pTrackbar->value() : 0;
-}
-
-void CQtWindow::SetSliderRange(int nId, int nMin, int nMax) {
-    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->SetRange(nMin, nMax);
-}
-
-void CQtWindow::SetSliderPos(int nId, int nPos) {
-    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->setValue(nPos);
-}
-
-void CQtWindow::SetSliderTickFreq(int nId, int nFreq) {
-    if (auto* pTrackbar = ControlAs<CTrackbar>(nId)) pTrackbar->setTickInterval(nFreq);
-}
-
-bool CQtWindow::IsBeingChanged(int nId) const {
-    if (const auto* pEdit = ControlAs<QLineEdit>(nId)) {
-        return pEdit->hasFocus() && pEdit->isModified();
-    }
-    if (const auto* pTrackbar = ControlAs<CTrackbar>(nId)) return pTrackbar->IsHeld();
-    return false;
-}
-
-void CQtWindow::FocusAndSelect(int nId) {
-    QWidget* pWidget = Control(nId);
-    if (!pWidget) return;
-    pWidget->setFocus(Qt::OtherFocusReason);
-    if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) pEdit->selectAll();
-}
-
-int CQtWindow::GetCaretPos(int nId) const {
-    const auto* pEdit = ControlAs<QLineEdit>(nId);
-    return pEdit ? pEdit->cursorPosition() : 0;
-}
-
-void CQtWindow::SetCaretPos(int nId, int nPos) {
-    if (auto* pEdit = ControlAs<QLineEdit>(nId)) pEdit->setCursorPosition(nPos);
-}
-
-// A reason may name a path of any length; wrapped, the tip stays on the screen.
-void CQtWindow::SetToolTip(int nId, std::string_view text) {
-    if (QWidget* pWidget = Control(nId)) {
-        pWidget->setToolTip(ToQString(WrapText(text, kToolTipColumns, kToolTipLines)));
-    }
-}
-
-// The list changes without a signal to the dialog: only the user's choice is an event.
-void CQtWindow::SetComboItems(int nId, const std::vector<std::string>& items) {
-    auto* pCombo = ControlAs<QComboBox>(nId);
-    if (!pCombo) return;
-    const QSignalBlocker blocker(pCombo);
-    const QString text = pCombo->currentText();
-    pCombo->clear();
-    for (const std::string& item : items) {
-        pCombo->addItem(ToQString(item));
-        pCombo->setItemData(pCombo->count() - 1, ToQString(item), Qt::ToolTipRole);
-    }
-    pCombo->setCurrentIndex(-1);
-    pCombo->setEditText(text);
-}
-
-int CQtWindow::GetComboSelection(int nId) const {
-    const auto* pCombo = ControlAs<QComboBox>(nId);
-    if (!pCombo || pCombo->currentIndex() < 0) return -1;
-    // A typed text that is no entry's leaves the index where it was: it is no choice.
-    return pCombo->currentText() == pCombo->itemText(pCombo->currentIndex())
-               ? pCombo->currentIndex()
-               : -1;
-}
-
-void CQtWindow::SetComboSelection(int nId, int nIndex) {
-    auto* pCombo = ControlAs<QComboBox>(nId);
-    if (!pCombo) return;
-    const QSignalBlocker blocker(pCombo);
-    pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : -1);
-    // A long entry shows its beginning, the device's name.
-    if (QLineEdit* pEdit = pCombo->lineEdit()) pEdit->setCursorPosition(0);
-}
-
-// ---- IWindow: the window
-
-void CQtWindow::MessageBox(std::string_view text, std::string_view caption, EOwner owner) {
-    QMessageBox box(QMessageBox::NoIcon, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                    owner == EOwner::kWindow ? this : nullptr);
-    box.setTextFormat(Qt::PlainText);
-    ExecModal(box);
-}
-
-unsigned CQtWindow::SetTimer(unsigned nId, unsigned nPeriodMs) {
-    return m_pTimers->Set(nId, nPeriodMs);
-}
-
-void CQtWindow::KillTimer(unsigned nId) {
-    m_pTimers->Kill(nId);
-}
-
-int CQtWindow::RunModal(CDialog& dialog) {
-    CQtWindow child(dialog, this);
-    return child.DoModal();
-}
-
-void CQtWindow::EndDialog(int nResult) {
-    m_bEnded = true;
-    done(nResult);
-}
-
-void CQtWindow::AppendSystemMenuSeparator() {
-    m_systemMenu.AppendSeparator();
-}
-
-void CQtWindow::AppendSystemMenuItem(unsigned nCommand, std::string_view text) {
-    m_systemMenu.AppendItem(nCommand, ToQString(text));
-}
-
-// Qt keeps one icon with every size; the window system picks the big and the small one.
-void CQtWindow::SetIcon(int nIconId, bool) {
-    const QIcon icon = LoadIconResource(nIconId, kWindowIconSize);
-    if (!icon.isNull()) setWindowIcon(icon);
-}

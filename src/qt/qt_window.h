@@ -104,7 +104,10 @@ private:
     void OnTimerTick(unsigned nId);
     bool Route(const SEvent& e);
     template <class T>
-    T* ControlAs(int nId) const;
+    T* ControlAs(int nId) const {
+        QWidget* pWidget = Control(nId);
+        return pWidget ? qobject_cast<T*>(pWidget) : nullptr;
+    }
 
     CDialog& m_dialog;
     CDialogUnits m_units;

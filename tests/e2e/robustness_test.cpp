@@ -4,9 +4,7 @@
 #include <malloc.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTest>
-#include <algorithm>
 
 #include "qt/qt_window.h"
 #include "res/resource.h"
@@ -54,22 +52,15 @@ TEST_F(PanelTest, EmulatorGoesAwayAndComesBackFiftyTimes) {
 
     int nDescriptors = 0;
     std::size_t nHeap = 0;
-    qint64 nWorstNotice = 0, nWorstReturn = 0;
     for (int i = 0; i < kCycles; ++i) {
         ASSERT_TRUE(m_sim.Terminate()) << m_sim.Log();
-        QElapsedTimer gone;
-        gone.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Not ready!", "OFF "); }, kWaitMs))
             << "cycle " << i;
-        nWorstNotice = std::max(nWorstNotice, gone.elapsed());
         EXPECT_FALSE(toolTip(Panel(), res::IDC_PORT_STATUS).empty());
 
         ASSERT_TRUE(m_sim.Start(kStartState)) << "cycle " << i;
-        QElapsedTimer back;
-        back.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shows("Ready...", "ON  "); }, kWaitMs))
             << "cycle " << i;
-        nWorstReturn = std::max(nWorstReturn, back.elapsed());
         if (i == kSettleCycles) {
             nDescriptors = openDescriptors();
             nHeap = heapInUse();
@@ -78,9 +69,6 @@ TEST_F(PanelTest, EmulatorGoesAwayAndComesBackFiftyTimes) {
     EXPECT_LE(openDescriptors(), nDescriptors + kMaxDescriptorGrowth) << "descriptors stay flat";
     EXPECT_LE(heapInUse(), nHeap + kMaxHeapGrowth) << "memory stays flat";
     EXPECT_TRUE(Panel().Window().isVisible());
-    std::printf("worst notice %lld ms, worst return %lld ms in %d cycles; heap %zu -> %zu\n",
-                static_cast<long long>(nWorstNotice), static_cast<long long>(nWorstReturn), kCycles,
-                nHeap, heapInUse());
 }
 
 TEST_F(PanelTest, SecondPanelOnTheSamePortIsToldItIsHeld) {
