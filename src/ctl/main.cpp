@@ -253,12 +253,7 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     // A panel that holds the port runs the commands itself, on its local socket; a setup and a
     // slot's name are kept here, by this program.
-    const auto keptHere = [](const SCtlCommand& c) {
-        return c.eKind == ECtlCommand::kSetupSave || c.eKind == ECtlCommand::kSetupLoad ||
-               (c.eKind == ECtlCommand::kSave && c.bName);
-    };
-    if (options.commands[0].eKind != ECtlCommand::kServe &&
-        std::none_of(options.commands.begin(), options.commands.end(), keptHere)) {
+    if (CRemoteRunner::Runs(options)) {
         const QString socketPath = LocalSocketPath(QString::fromStdString(device));
         CLocalLink link;
         if (!socketPath.isEmpty() && QFile::exists(socketPath) && link.Connect(socketPath)) {

@@ -61,6 +61,29 @@ CRemoteRunner::CRemoteRunner(IScpiLink& link, const SCtlOptions& options,
                              CCtlRunner::SEnvironment env)
     : m_link(link), m_options(options), m_env(std::move(env)) {}
 
+bool CRemoteRunner::Runs(const SCtlOptions& options) {
+    for (const SCtlCommand& command : options.commands) {
+        switch (command.eKind) {
+            case ECtlCommand::kStatus:
+            case ECtlCommand::kWave:
+            case ECtlCommand::kFrequency:
+            case ECtlCommand::kAmplitude:
+            case ECtlCommand::kOffset:
+            case ECtlCommand::kFilter:
+            case ECtlCommand::kRecall:
+            case ECtlCommand::kSweep:
+            case ECtlCommand::kWatch:
+                break;
+            case ECtlCommand::kSave:
+                if (command.bName) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    return !options.commands.empty();
+}
+
 int CRemoteRunner::Run() {
     if (!m_options.commands.empty() && m_options.commands[0].eKind == ECtlCommand::kWatch) {
         return Watch();

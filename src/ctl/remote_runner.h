@@ -22,6 +22,9 @@ public:
 class CRemoteRunner {
 public:
     CRemoteRunner(IScpiLink& link, const SCtlOptions& options, CCtlRunner::SEnvironment env);
+    // Whether every command of the run has a SCPI form: serve, the named setups and a save that
+    // names its slot need the port itself.
+    static bool Runs(const SCtlOptions& options);
     int Run();
 
 private:

@@ -119,6 +119,25 @@ INSTANTIATE_TEST_SUITE_P(
              "no status record"},
         SRun{{"status"}, {}, 1, "", "the panel did not answer"}));
 
+TEST(RemoteRunner, RunsWhatHasASCPIFormAndLeavesTheRestToThePort) {
+    const std::vector<std::pair<std::vector<std::string>, bool>> cases{
+        {{"wave", "square", "freq", "1k", "amp", "3.3", "status"}, true},
+        {{"sweep", "1k", "2k", "--steps", "3", "recall", "2", "save", "2"}, true},
+        {{"watch"}, true},
+        {{"serve"}, false},
+        {{"ports"}, false},
+        {{"save", "2", "--name", "bench"}, false},
+        {{"freq", "1k", "setup", "save", "bench"}, false},
+    };
+    for (const auto& [args, bRemote] : cases) {
+        SCtlOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseCtlCommandLine(args, '.', options, error))
+            << args.front() << ": " << error;
+        EXPECT_EQ(CRemoteRunner::Runs(options), bRemote) << args.front();
+    }
+}
+
 TEST(RemoteRunner, SendsTheCommandsAsSettingsThatWaitForTheGenerator) {
     SCtlOptions options;
     std::string error;
