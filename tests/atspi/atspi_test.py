@@ -3,7 +3,8 @@
 """What a screen reader reads of the panel over AT-SPI, with the program on the emulator: the
 radios are radio buttons in their group boxes (a memory slot described by its name), every label
 is named by the text it shows, the output preview is an image with its description, a label's
-new text is announced, and in Options each field is labelled by the label beside it.
+new text is announced, the Setups dialog lists the setups on the computer, and in Options each
+field is labelled by the label beside it.
 
 Usage: atspi_test.py KOLVANE KOLVANE_SIM
 Runs inside an X server and a D-Bus session (xvfb-run, dbus-run-session); the program finds the
@@ -39,6 +40,9 @@ CAPTIONS = {"Port:", "Generator:", "The offset is the centre of the wave."}
 SLOT_NAMES = {"4": "1 kHz ref"}
 PREVIEW = ("Output preview",
            "Square, 3.78 V peak to peak, offset -1.20 V, 999.996 Hz, 8 kHz filter")
+# A setup kept on the computer, as kolvane-ctl setup save writes it: the Setups dialog lists it.
+SETUP_FILE = ("ref.setup", "Name = ref\nWave = Square\nFrequency = 1000 Hz\nAmplitude = 3.30 V\n"
+              "Offset = -1.00 V\nFilter = 8 kHz\n")
 # The fields of Options: each role with the label it is labelled by.
 OPTIONS_FIELDS = {(pyatspi.ROLE_COMBO_BOX, "Serial device:"),
                   (pyatspi.ROLE_TEXT, "COM port number:"),
@@ -120,6 +124,26 @@ def check_slot_names(nodes):
           f"unnamed slots without a description: {described}")
 
 
+# Setups opens from its button and lists the setup on the computer; Close closes it again.
+def check_setups(app):
+    button = next((n for n in fresh_nodes(app)
+                   if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Setups"), None)
+    if not check(button is not None, "a Setups button"):
+        return
+    button.queryAction().doAction(0)
+
+    def listed():
+        return [n for n in fresh_nodes(app) if n.name == "ref" and n.getRole() in
+                (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_MENU_ITEM)]
+    check(wait_for(listed), "the Setups dialog lists \"ref\"")
+    close = next((n for n in fresh_nodes(app)
+                  if n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "Close"), None)
+    if check(close is not None, "a Close button in Setups"):
+        close.queryAction().doAction(0)
+        check(wait_for(lambda: not [n for n in fresh_nodes(app) if n.name == "Close"]),
+              "Close ends the Setups dialog")
+
+
 # The preview is an image that says what it shows.
 def check_preview(nodes):
     images = [(n.name, n.description) for n in nodes if n.getRole() == pyatspi.ROLE_IMAGE]
@@ -197,6 +221,10 @@ def main():
         os.makedirs(os.path.join(config, "Brevkon"))
         with open(os.path.join(config, "Brevkon", "kolvane.conf"), "w", encoding="utf-8") as f:
             f.write("[Slots]\n" + "".join(f"{k}={v}\n" for k, v in SLOT_NAMES.items()))
+        setups = os.path.join(config, "data", "kolvane", "setups")
+        os.makedirs(setups)
+        with open(os.path.join(setups, SETUP_FILE[0]), "w", encoding="utf-8") as f:
+            f.write(SETUP_FILE[1])
         sim = subprocess.Popen([emulator, *SIM_STATE], stdout=subprocess.PIPE, text=True)
         device = sim.stdout.readline().split(":", 1)[-1].strip()
         panel = subprocess.Popen([program, "--port", device], env=env)
@@ -215,6 +243,7 @@ def main():
             wait_for(lambda: PREVIEW in [(n.name, n.description) for n in fresh_nodes(app)
                                          if n.getRole() == pyatspi.ROLE_IMAGE])
             check_preview(fresh_nodes(app))
+            check_setups(app)
             check_announcements(sim)
             check_options(app)
         finally:
