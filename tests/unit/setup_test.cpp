@@ -153,7 +153,9 @@ TEST_F(SetupTest, AMissingPortShowsTheGeneratorOffAndRadiosKeepItsState) {
         m_window.m_messages.clear();
         m_window.ClickRadio(c.nClicked);
         ASSERT_EQ(m_window.m_messages.size(), c.bSaysDisconnected ? 1u : 0u) << c.nClicked;
-        if (c.bSaysDisconnected) EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
+        if (c.bSaysDisconnected) {
+            EXPECT_EQ(m_window.m_messages[0].text, "Disconnected!");
+        }
         EXPECT_FALSE(Checked(c.nClicked)) << c.nClicked;
         EXPECT_TRUE(Checked(c.nShown)) << c.nClicked;
     }
