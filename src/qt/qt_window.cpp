@@ -171,9 +171,7 @@ void CQtWindow::OnButtonClicked(int nId) {
 // A click selects the radio alone in its group (clicking a selected one keeps it selected).
 void CQtWindow::OnRadioClicked(int nId) {
     for (const int nMember : m_radioGroups.GroupOf(nId)) {
-        if (auto* pRadio = ControlAs<QAbstractButton>(nMember)) {
-            SetCheck(nMember, nMember == nId);
-        }
+        if (ControlAs<QAbstractButton>(nMember)) SetCheck(nMember, nMember == nId);
     }
     Route(SEvent{EEvent::kClicked, nId});
 }
