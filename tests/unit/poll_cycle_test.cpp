@@ -418,4 +418,24 @@ TEST_F(PollCycleTest, LostDeviceShowsNotReadyAtOnceAndIsFoundAgain) {
     EXPECT_TRUE(m_window.m_messages.empty());
 }
 
+// Another front end on the panel's session: its commands wait for the panel's, and what it
+// changes shows on the panel as the panel's own changes do.
+TEST_F(PollCycleTest, AnotherCallersOperationsWaitTheirTurnAndShowOnThePanel) {
+    StartAnswering();
+    const int nCtl = m_dlg.Session().AddCaller();
+    m_window.ClickRadio(res::IDC_FILTER_FIRST + 2);
+    EXPECT_EQ(Written(), (Bytes{0x46, 0x02}));
+    m_dlg.Session().SetAmplitude(53, nCtl);
+    m_dlg.Session().SelectMemory(4, nCtl);
+    EXPECT_TRUE(Written().empty()) << "the panel's command waits for its answer alone";
+    Acknowledge();
+    EXPECT_EQ(Written(), (Bytes{0x56, 53}));
+    EXPECT_EQ(Text(res::IDC_AMPLITUDE_TEXT), "1.00");
+    EXPECT_EQ(m_window.Control(res::IDC_AMPLITUDE).nPos, 202);
+    Acknowledge();
+    EXPECT_EQ(Written(), Bytes{0x74});
+    EXPECT_TRUE(Checked(res::IDC_MEMORY_FIRST + 4));
+    EXPECT_TRUE(Checked(res::IDC_FILTER_FIRST + 2));
+}
+
 }  // namespace
