@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "bench/micro/bench_panel.h"
 
@@ -45,20 +47,30 @@ void ackWait(SBenchPanel& p) {
     p.m_dlg.Session().SetFilter(1);
 }
 
+// Ticks are timed in batches, one a panel, so that the pause for reaching the states again is
+// spread over many ticks instead of weighing on each.
+constexpr benchmark::IterationCount kBatch = 64;
+
 void BM_Tick(benchmark::State& state, void (*arm)(SBenchPanel&), Input input, bool bNotReady) {
-    SBenchPanel panel;
-    if (bNotReady) {
-        panel.m_port.m_nDefaultState = IPort::kStateNotConfigured;
-        panel.m_dlg.Session().OpenPort(1);
+    std::vector<std::unique_ptr<SBenchPanel>> panels;
+    for (benchmark::IterationCount i = 0; i < kBatch; ++i) {
+        auto pPanel = std::make_unique<SBenchPanel>();
+        if (bNotReady) {
+            pPanel->m_port.m_nDefaultState = IPort::kStateNotConfigured;
+            pPanel->m_dlg.Session().OpenPort(1);
+        }
+        answering(*pPanel);
+        panels.push_back(std::move(pPanel));
     }
-    answering(panel);
-    for (auto _ : state) {
+    while (state.KeepRunningBatch(kBatch)) {
         state.PauseTiming();
-        arm(panel);
-        panel.m_port.SetInput(input);
-        panel.m_port.m_written.clear();
+        for (const auto& pPanel : panels) {
+            arm(*pPanel);
+            pPanel->m_port.SetInput(input);
+            pPanel->m_port.m_written.clear();
+        }
         state.ResumeTiming();
-        panel.m_window.Tick();
+        for (const auto& pPanel : panels) pPanel->m_window.Tick();
     }
 }
 

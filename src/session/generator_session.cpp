@@ -6,8 +6,6 @@
 
 namespace {
 
-// Completions kept for Completion(); the oldest go first.
-constexpr std::size_t kKeptCompletions = 512;
 // The box's value until the first status record replaces it.
 constexpr double kStartFrequency = 1000.0;
 
@@ -126,7 +124,7 @@ void CGeneratorSession::RemoveCaller(CallerId nCaller) {
             ++it;
             continue;
         }
-        m_completions[it->ticket] = ECompletion::kNotSent;
+        if (SEnd* pEnd = EndOf(it->ticket)) pEnd->eEnd = ECompletion::kNotSent;
         it = m_queue.erase(it);
     }
 }
@@ -178,8 +176,8 @@ CGeneratorSession::Ticket CGeneratorSession::RequestStatus(CallerId nCaller) {
 }
 
 ECompletion CGeneratorSession::Completion(Ticket ticket) const {
-    const auto it = m_completions.find(ticket);
-    return it == m_completions.end() ? ECompletion::kNotSent : it->second;
+    const SEnd& end = m_completions[ticket % kKeptCompletions];
+    return ticket != 0 && end.ticket == ticket ? end.eEnd : ECompletion::kNotSent;
 }
 
 void CGeneratorSession::GiveUp(Ticket ticket) {
@@ -203,8 +201,8 @@ void CGeneratorSession::GiveUp(Ticket ticket) {
 
 CGeneratorSession::Ticket CGeneratorSession::NewTicket() {
     const Ticket ticket = m_nNextTicket++;
-    m_completions[ticket] = ECompletion::kPending;
-    while (m_completions.size() > kKeptCompletions) m_completions.erase(m_completions.begin());
+    // The slot's older ticket is forgotten: its caller has long had its completion.
+    m_completions[ticket % kKeptCompletions] = SEnd{ticket, ECompletion::kPending};
     return ticket;
 }
 
@@ -515,15 +513,22 @@ void CGeneratorSession::StartNext() {
 
 void CGeneratorSession::Complete(const SOperation& op, ECompletion eEnd) {
     if (op.ticket == 0) return;
-    auto it = m_completions.find(op.ticket);
-    if (it == m_completions.end() || it->second != ECompletion::kPending) return;
-    it->second = eEnd;
+    // A ticket whose slot a later one took still tells its caller: the sink never misses an end.
+    if (SEnd* pEnd = EndOf(op.ticket)) {
+        if (pEnd->eEnd != ECompletion::kPending) return;
+        pEnd->eEnd = eEnd;
+    }
     if (op.nCaller == kPanel) {
         if (m_panelSink) m_panelSink(op.ticket, eEnd);
         return;
     }
     const auto caller = m_callers.find(op.nCaller);
     if (caller != m_callers.end() && caller->second) caller->second(op.ticket, eEnd);
+}
+
+CGeneratorSession::SEnd* CGeneratorSession::EndOf(Ticket ticket) {
+    SEnd& end = m_completions[ticket % kKeptCompletions];
+    return ticket != 0 && end.ticket == ticket ? &end : nullptr;
 }
 
 void CGeneratorSession::Notify() {

@@ -195,7 +195,14 @@ private:
     CallerId m_nNextCaller = kPanel + 1;
     Ticket m_nNextTicket = 1;
     std::deque<SOperation> m_queue;
-    std::map<Ticket, ECompletion> m_completions;
+    // The completions of the last kKeptCompletions tickets, each in the slot of its number.
+    struct SEnd {
+        Ticket ticket = 0;
+        ECompletion eEnd = ECompletion::kNotSent;
+    };
+    static constexpr std::size_t kKeptCompletions = 512;
+    std::array<SEnd, kKeptCompletions> m_completions{};
+    SEnd* EndOf(Ticket ticket);
     // The wait: what it expects, its ticks, and whose operation it is (ticket 0: the session's).
     EExpect m_eExpect = EExpect::kRecord;
     int m_nWaitTicks = 0;
