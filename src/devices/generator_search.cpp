@@ -74,29 +74,19 @@ void CGeneratorSearch::StartCandidate() {
     if (!m_pPort) return MoveOn();  // the next step tries the next one
     m_pPort->DropPending();         // bytes of somebody else's are no answer
     m_pPort->Write(std::span(&protocol::kStatusQuery, 1));
-    m_nReply = 0;
+    // A generator may still be finishing an earlier answer: what comes ahead of the record's
+    // first byte is passed over.
+    m_reply.Start(protocol::ERecordPolicy::kSkipStrayBytes);
     m_state = EState::kWaitRecord;
 }
 
 void CGeneratorSearch::WaitRecord() {
-    for (const std::uint8_t byte : m_pPort->Read()) {
-        if (m_nReply >= m_reply.size()) break;
-        m_reply[m_nReply++] = byte;
+    const protocol::CRecordReader::EResult eRead = m_reply.Take(m_pPort->Read());
+    if (eRead == protocol::CRecordReader::EResult::kValid) {
+        return Finish(static_cast<int>(m_nCurrent));
     }
-    if (HasRecord()) return Finish(static_cast<int>(m_nCurrent));
-    if (m_clock() < m_nDeadline && m_nReply < m_reply.size()) return;
+    if (eRead == protocol::CRecordReader::EResult::kCollecting && m_clock() < m_nDeadline) return;
     MoveOn();
-}
-
-// A record anywhere in the reply: a generator may still be finishing an earlier answer.
-bool CGeneratorSearch::HasRecord() const {
-    const std::span<const std::uint8_t> reply(m_reply.data(), m_nReply);
-    for (std::size_t nStart = 0; nStart + protocol::kRecordLength <= reply.size(); ++nStart) {
-        if (protocol::IsValidRecord(reply.subspan(nStart).first<protocol::kRecordLength>())) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void CGeneratorSearch::Finish(int nFound) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "port/port.h"
+#include "protocol/record_reader.h"
 
 struct SSearchCandidate {
     std::string strDevice;
@@ -60,7 +61,6 @@ private:
     void SkipHeld();
     void WaitRecord();
     void Finish(int nFound);
-    bool HasRecord() const;
 
     std::vector<SSearchCandidate> m_candidates;
     IProbePorts& m_ports;
@@ -72,6 +72,5 @@ private:
     bool m_bCancelled = false;
     long long m_nDeadline = 0;
     std::unique_ptr<IPort> m_pPort;
-    std::array<std::uint8_t, 64> m_reply{};
-    std::size_t m_nReply = 0;
+    protocol::CRecordReader m_reply;
 };

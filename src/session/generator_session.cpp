@@ -346,7 +346,7 @@ void CGeneratorSession::Query(const SOperation& op) {
     Write(std::span(&protocol::kStatusQuery, 1));
     m_nWaitTicks = kWaitTicks;
     m_eExpect = EExpect::kRecord;
-    m_nRecordLen = 0;
+    m_record.Start(m_ePolicy);
     m_bKeepAliveWait = false;
     m_nIdleTicks = 0;
     m_inFlight = op;
@@ -439,27 +439,21 @@ void CGeneratorSession::Idle(std::span<const std::uint8_t> bytes) {
     m_bKeepAliveWait = true;
 }
 
-// The panel's policy takes the record from the first byte that arrives; the other passes over
-// bytes ahead of its first byte (a late acknowledgement, a slot report).
 void CGeneratorSession::CollectRecord(std::span<const std::uint8_t> bytes) {
-    for (const std::uint8_t byte : bytes) {
-        if (m_nRecordLen >= m_recordBuf.size()) return;
-        if (m_ePolicy == ERecordPolicy::kSkipStrayBytes && m_nRecordLen == 0 &&
-            byte != protocol::kRecordStart) {
-            continue;
-        }
-        m_recordBuf[m_nRecordLen++] = byte;
-        if (m_nRecordLen == protocol::kRecordLength) {
-            if (protocol::IsValidRecord(std::span(m_recordBuf).first<protocol::kRecordLength>())) {
-                ApplyRecord();
-            } else if (m_ePolicy == ERecordPolicy::kSkipStrayBytes) {
-                // A caller that looks for the record's start has found a spoilt one: it says so
-                // now rather than wait on. The panel waits, as it always did.
+    switch (m_record.Take(bytes)) {
+        case protocol::CRecordReader::EResult::kValid:
+            ApplyRecord();
+            break;
+        case protocol::CRecordReader::EResult::kSpoilt:
+            // A caller that looks for the record's start has found a spoilt one: it says so now
+            // rather than wait on. The panel waits, as it always did.
+            if (m_ePolicy == ERecordPolicy::kSkipStrayBytes) {
                 m_nWaitTicks = 0;
                 EndWait(ECompletion::kNoAnswer);
             }
-        }
-        if (m_nRecordLen >= protocol::kRecordLength) return;
+            break;
+        case protocol::CRecordReader::EResult::kCollecting:
+            break;
     }
 }
 
@@ -467,8 +461,7 @@ void CGeneratorSession::ApplyRecord() {
     m_nWaitTicks = 0;
     m_bKeepAliveWait = false;
     SetOn(true);
-    const protocol::SStatusRecord r =
-        protocol::DecodeRecord(std::span(m_recordBuf).first<protocol::kRecordLength>());
+    const protocol::SStatusRecord r = protocol::DecodeRecord(m_record.Record());
     const frequency::SDecoded d = frequency::Decode(r.nCode, r.nHigh, r.nMiddle, r.nLow);
     m_state.nWave = r.nWave;
     m_state.nWord = protocol::SignedWord(protocol::WordOf(r.nHigh, r.nMiddle, r.nLow));
@@ -542,7 +535,7 @@ SWaitState CGeneratorSession::Wait() const {
     SWaitState wait;
     wait.eExpect = m_eExpect;
     wait.nTicks = m_nWaitTicks;
-    wait.nRecordBytes = m_nRecordLen;
+    wait.nRecordBytes = m_record.Length();
     wait.bRecordAfterAck = m_bRecordAfterAck;
     wait.bKeepAlive = m_bKeepAliveWait;
     wait.bForeign = m_inFlight.ticket != 0 && m_inFlight.nCaller != kPanel;

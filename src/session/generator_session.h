@@ -21,6 +21,7 @@
 #include <string>
 
 #include "protocol/protocol.h"
+#include "protocol/record_reader.h"
 
 class IPort;
 
@@ -35,10 +36,7 @@ enum class ECompletion {
 };
 
 // Where the record reader looks for a status record in what arrives.
-enum class ERecordPolicy {
-    kAtBufferStart,   // the panel's: the record is what arrives first; input ahead spoils it
-    kSkipStrayBytes,  // bytes ahead of the record's first byte are passed over
-};
+using ERecordPolicy = protocol::ERecordPolicy;
 
 // What the session knows: what the generator last reported, with what went out since applied.
 struct SSessionState {
@@ -209,8 +207,7 @@ private:
     SOperation m_inFlight;
     bool m_bRecordAfterAck = false;
     bool m_bKeepAliveWait = false;
-    std::array<std::uint8_t, protocol::kRecordBufferSize> m_recordBuf{};
-    std::size_t m_nRecordLen = 0;
+    protocol::CRecordReader m_record;
     int m_nPort = 0;
     bool m_bDeviceLost = false;
     int m_nReopenCountdown = 0;
