@@ -253,12 +253,11 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     if (::isatty(STDERR_FILENO) == 1) env.progress = &CConsoleOutput::Err;
     // A panel that holds the port runs the commands itself, on its local socket; a setup and a
     // slot's name are kept here, by this program.
-    if (CRemoteRunner::Runs(options)) {
-        const QString socketPath = LocalSocketPath(QString::fromStdString(device));
+    const QString socketPath = LocalSocketPath(QString::fromStdString(device));
+    const bool bServed = !socketPath.isEmpty() && QFile::exists(socketPath);
+    if (bServed && CRemoteRunner::Runs(options)) {
         CLocalLink link;
-        if (!socketPath.isEmpty() && QFile::exists(socketPath) && link.Connect(socketPath)) {
-            return CRemoteRunner(link, options, std::move(env)).Run();
-        }
+        if (link.Connect(socketPath)) return CRemoteRunner(link, options, std::move(env)).Run();
     }
 
     // Leaving through here, rather than dying of a signal, closes the port and so its lock.
@@ -273,6 +272,12 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     if (serial.GetState() != IPort::kStateReady) {
         const std::string reason = serial.GetLastError();
         if (!reason.empty()) g_output.Err("kolvane-ctl: " + reason + "\n");
+        // A panel or server holds it, and these commands have no remote form: say what to do.
+        if (bServed && !CRemoteRunner::Runs(options)) {
+            g_output.Err("kolvane-ctl: a running Kolvane serves " + device +
+                         ", but setup save and load, save --name and serve need the port "
+                         "itself: use the panel's Setups and Save, or close it first.\n");
+        }
         const bool bMissing = device.empty() || !host.Node(device).bExists;
         g_output.Err(PortOriginText(chosen.eSource, chosen.nPort, device, bMissing));
         return kExitPort;

@@ -104,4 +104,24 @@ TEST_F(ScpiPanelTest, KolvaneCtlBesideThePanelRunsItsCommandsThroughIt) {
     EXPECT_EQ(Panel().View().frequency, "1999.93");
 }
 
+// Commands with no remote form are refused beside the panel, and the refusal says what to do.
+TEST_F(ScpiPanelTest, KolvaneCtlCommandsThatNeedThePortNameTheWayAroundThePanel) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", data.path());
+    for (const QStringList& args :
+         {QStringList{"setup", "load", "ref"}, QStringList{"save", "3", "--name", "x"}}) {
+        QProcess ctl;
+        ctl.setProcessEnvironment(env);
+        ctl.start(KOLVANE_CTL_PATH, QStringList{"--port", m_sim.LinkPath()} + args);
+        ASSERT_TRUE(ctl.waitForStarted(kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ctl.state() == QProcess::NotRunning; }, kWaitMs));
+        const std::string err = ctl.readAllStandardError().toStdString();
+        EXPECT_EQ(ctl.exitCode(), 3) << err;
+        EXPECT_NE(err.find("use the panel's Setups and Save, or close it first"), std::string::npos)
+            << err;
+    }
+}
+
 }  // namespace
