@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ctl/command_words.h"
+#include "ctl/ctl_runner.h"
 #include "framework/number_text.h"
 #include "framework/si_value.h"
 #include "port/port_names.h"
@@ -643,57 +644,89 @@ std::vector<double> SweepPoints(const SSweep& sweep) {
     return points;
 }
 
+namespace {
+
+// The help text, its ranges and defaults taken from the constants that the parser holds to.
+std::string usageText() {
+    const std::string volts = figure(levels::kMaxLevelVolts, '.');
+    const std::string slots = std::to_string(protocol::kSlotCount);
+    return std::string() + "Usage: kolvane-ctl [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]]...\n" +
+           "Sets and reads the function generator on its serial port; the commands run in order, "
+           "each\n" +
+           "acknowledged by the generator before the next.\n" + "\n" + "Commands:\n" +
+           "  status                 read and print the generator's state\n" +
+           "  wave NAME              sinus (sine), triangle, saw, saw-inv, square, video, "
+           "serial,\n" +
+           "                         serial-inv, or the panel's captions (\"Saw inv.\", \"B/W "
+           "Video\")\n" +
+           "  freq VALUE             frequency in Hz, or bit rate in Bd on the serial "
+           "waveforms:\n" +
+           "                         " + figure(frequency::kMinEditFrequency, '.') + " to " +
+           figure(frequency::kMaxEditFrequency, '.') +
+           " (\"1k\", \"1K\", \"2.5kHz\", \"1 kHz\", \"200m\", \"9600Bd\",\n" +
+           "                         \"3e3\"; m is milli, M mega)\n" +
+           "  amp VOLTS              amplitude, 0 to " + volts +
+           " (the nearest level; \"3.3\", \"3.3V\", \"3300mV\")\n" +
+           "  offset VOLTS           offset, -" + volts + " to 0\n" +
+           "  filter NAME            none, 100k, 8k or 600 (or the corner: \"8kHz\", \"600 "
+           "Hz\")\n" +
+           "  recall SLOT            select memory slot 1 to " + slots +
+           ", then print the state\n" + "  save SLOT [--name TEXT]\n" +
+           "                         store the current setting in memory slot 1 to " + slots +
+           "; --name names the\n" +
+           "                         slot for the panel and status (\"\" takes the name away)\n" +
+           "  sweep START STOP (--steps N | --step F) [--log] [--dwell MS]\n" +
+           "                         frequency steps from START to STOP inclusive: N in all, or F "
+           "apart\n" +
+           "                         (with --log geometric, F then a factor); MS to wait after "
+           "each\n" +
+           "  ports                  list the serial devices and the port numbers that name "
+           "them\n" +
+           "  find                   ask each device for a status record; print the one that "
+           "answers\n" +
+           "                         and its port number (exit 1 when none answers)\n" +
+           "  serve [--listen [HOST:]PORT]\n" +
+           "                         serve SCPI on TCP (127.0.0.1:5025) until stopped: PyVISA,\n" +
+           "                         PyMeasure and other lab tools drive the generator\n" +
+           "  watch [--interval MS]  print each change of the generator's state, front panel "
+           "keys\n" +
+           "                         included, one line (with --json one object) a change, "
+           "until\n" +
+           "                         Ctrl-C; asks for the state every MS (" +
+           std::to_string(kDefaultWatchIntervalMs) + ")\n" +
+           "  setup save NAME        keep the generator's setting (wave, frequency, amplitude, "
+           "offset,\n" +
+           "                         filter) on this computer under NAME\n" +
+           "  setup load NAME        apply a kept setup, the amplitude lowered first or raised "
+           "last\n" +
+           "  setup list             the kept setups (with --json as JSON), and files that are "
+           "not\n" +
+           "  setup rm NAME          remove a kept setup\n" + "\n" + "Options:\n" +
+           "  -p, --port N|PATH      port number " + std::to_string(kFirstPortNumber) + " to " +
+           std::to_string(kLastPortNumber) + " as the panel maps it, or a device path;\n" +
+           "                         without it KOLVANE_PORT, then the panel's stored port; the\n" +
+           "                         last --port counts\n" +
+           "  -t, --timeout MS       how long to wait for each answer (" +
+           std::to_string(SCtlOptions{}.nTimeoutMs) + ")\n" +
+           "  -j, --json             print one JSON object with the final state, nothing else; "
+           "a\n" +
+           "                         failure too: {\"error\": \"...\", \"exit\": N} (the text "
+           "stays on stderr)\n" +
+           "  --verify               read the state back at the end and name what was not taken\n" +
+           "  --trace                every byte written and read on stderr, with its meaning\n" +
+           "  -h, --help             this text\n" + "  -V, --version          the version\n" +
+           "\n" + "Exit status: " + std::to_string(kExitDone) + " done, " +
+           std::to_string(kExitNoAnswer) +
+           " the generator did not answer or the output was lost, " + std::to_string(kExitUsage) +
+           " usage or value\n" + "out of range (nothing sent), " + std::to_string(kExitPort) +
+           " the port cannot be used, " + std::to_string(kExitNotTaken) +
+           " --verify found a value not taken,\n" + std::to_string(kExitInterrupted) +
+           " interrupted (143 SIGTERM, 129 SIGHUP).\n";
+}
+
+}  // namespace
+
 std::string_view CtlUsage() {
-    return R"(Usage: kolvane-ctl [OPTIONS] COMMAND [ARGS] [COMMAND [ARGS]]...
-Sets and reads the function generator on its serial port; the commands run in order, each
-acknowledged by the generator before the next.
-
-Commands:
-  status                 read and print the generator's state
-  wave NAME              sinus (sine), triangle, saw, saw-inv, square, video, serial,
-                         serial-inv, or the panel's captions ("Saw inv.", "B/W Video")
-  freq VALUE             frequency in Hz, or bit rate in Bd on the serial waveforms:
-                         0.2 to 150000 ("1k", "1K", "2.5kHz", "1 kHz", "200m", "9600Bd",
-                         "3e3"; m is milli, M mega)
-  amp VOLTS              amplitude, 0 to 4.81 (the nearest level; "3.3", "3.3V", "3300mV")
-  offset VOLTS           offset, -4.81 to 0
-  filter NAME            none, 100k, 8k or 600 (or the corner: "8kHz", "600 Hz")
-  recall SLOT            select memory slot 1 to 8, then print the state
-  save SLOT [--name TEXT]
-                         store the current setting in memory slot 1 to 8; --name names the
-                         slot for the panel and status ("" takes the name away)
-  sweep START STOP (--steps N | --step F) [--log] [--dwell MS]
-                         frequency steps from START to STOP inclusive: N in all, or F apart
-                         (with --log geometric, F then a factor); MS to wait after each
-  ports                  list the serial devices and the port numbers that name them
-  find                   ask each device for a status record; print the one that answers
-                         and its port number (exit 1 when none answers)
-  serve [--listen [HOST:]PORT]
-                         serve SCPI on TCP (127.0.0.1:5025) until stopped: PyVISA,
-                         PyMeasure and other lab tools drive the generator
-  watch [--interval MS]  print each change of the generator's state, front panel keys
-                         included, one line (with --json one object) a change, until
-                         Ctrl-C; asks for the state every MS (1000)
-  setup save NAME        keep the generator's setting (wave, frequency, amplitude, offset,
-                         filter) on this computer under NAME
-  setup load NAME        apply a kept setup, the amplitude lowered first or raised last
-  setup list             the kept setups (with --json as JSON), and files that are not
-  setup rm NAME          remove a kept setup
-
-Options:
-  -p, --port N|PATH      port number 1 to 20 as the panel maps it, or a device path;
-                         without it KOLVANE_PORT, then the panel's stored port; the
-                         last --port counts
-  -t, --timeout MS       how long to wait for each answer (1000)
-  -j, --json             print one JSON object with the final state, nothing else; a
-                         failure too: {"error": "...", "exit": N} (the text stays on stderr)
-  --verify               read the state back at the end and name what was not taken
-  --trace                every byte written and read on stderr, with its meaning
-  -h, --help             this text
-  -V, --version          the version
-
-Exit status: 0 done, 1 the generator did not answer or the output was lost, 2 usage or value
-out of range (nothing sent), 3 the port cannot be used, 4 --verify found a value not taken,
-130 interrupted (143 SIGTERM, 129 SIGHUP).
-)";
+    static const std::string text = usageText();
+    return text;
 }
