@@ -25,15 +25,14 @@ USES = {
     "scpi": set(),
     "link": {"framework", "port", "devices"},
     "settings": set(),
-    "qt": {"framework", "res", "preview", "settings", "setups"},
+    "store": {"framework", "settings", "setups"},
+    "qt": {"framework", "res", "preview", "settings", "setups", "store"},
     "remote": {"scpi", "protocol", "port", "session"},
-    # The command line shares the panel's settings store, which needs Qt Core alone.
     "ctl": {"framework", "res", "protocol", "port", "session", "generator", "link", "devices",
-            "remote", "setups",
-            "qt/qt_profile_store.h", "qt/setups_location.h"},
+            "remote", "setups", "store"},
     "app": {
         "framework", "res", "protocol", "port", "session", "generator", "ui", "link", "qt",
-        "devices", "preview", "setups", "settings", "scpi", "remote",
+        "devices", "preview", "setups", "settings", "scpi", "remote", "store",
     },
 }
 PURE = {

@@ -17,9 +17,9 @@
 #include "bench/support/mono_clock.h"
 #include "generator/generator_dlg.h"
 #include "generator/setup_runner.h"
-#include "qt/qt_profile_store.h"
 #include "res/resource.h"
 #include "res/templates.h"
+#include "store/qt_profile_store.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_window.h"
 

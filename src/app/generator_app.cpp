@@ -26,12 +26,12 @@
 #include "link/system_devices.h"
 #include "port/port_names.h"
 #include "qt/modal_run.h"
-#include "qt/qt_profile_store.h"
 #include "qt/qt_window.h"
 #include "qt/run_top_level.h"
 #include "remote/scpi_service.h"
 #include "res/resource.h"
 #include "setups/slot_names.h"
+#include "store/qt_profile_store.h"
 #include "ui/setup_dlg.h"
 
 namespace {

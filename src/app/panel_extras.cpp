@@ -7,10 +7,10 @@
 #include "preview/output_preview.h"
 #include "qt/output_preview_widget.h"
 #include "qt/qt_window.h"
-#include "qt/setups_location.h"
 #include "res/resource.h"
 #include "session/generator_session.h"
 #include "setups/slot_names.h"
+#include "store/setups_location.h"
 #include "ui/setups_dlg.h"
 #include "ui/slot_name_dlg.h"
 

@@ -34,10 +34,10 @@
 #include "link/stop_signals.h"
 #include "link/system_devices.h"
 #include "port/port_names.h"
-#include "qt/qt_profile_store.h"
-#include "qt/setups_location.h"
 #include "remote/scpi_server.h"
 #include "setups/setup_store.h"
+#include "store/qt_profile_store.h"
+#include "store/setups_location.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "qt/elided_line_edit.h"
 #include "qt/icon_resource.h"
 #include "qt/output_preview_widget.h"
-#include "qt/qt_text.h"
 #include "qt/trackbar.h"
+#include "store/qt_text.h"
 
 namespace {
 

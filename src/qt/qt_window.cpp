@@ -18,9 +18,9 @@
 #include "qt/control_factory.h"
 #include "qt/icon_resource.h"
 #include "qt/modal_run.h"
-#include "qt/qt_text.h"
 #include "qt/trackbar.h"
 #include "qt/window_timers.h"
+#include "store/qt_text.h"
 #ifdef _WIN32
 #include "qt/native_system_menu.h"
 #endif

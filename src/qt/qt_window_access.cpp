@@ -12,10 +12,10 @@
 #include "qt/control_factory.h"
 #include "qt/icon_resource.h"
 #include "qt/modal_run.h"
-#include "qt/qt_text.h"
 #include "qt/qt_window.h"
 #include "qt/trackbar.h"
 #include "qt/window_timers.h"
+#include "store/qt_text.h"
 
 namespace {
 

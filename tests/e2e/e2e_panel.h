@@ -8,7 +8,7 @@
 
 #include "generator/generator_dlg.h"
 #include "link/serial_port.h"
-#include "qt/qt_profile_store.h"
+#include "store/qt_profile_store.h"
 #include "tests/e2e/panel_view.h"
 #include "ui/setup_dlg.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "framework/app_name.h"
-#include "qt/qt_profile_store.h"
 #include "setups/slot_names.h"
+#include "store/qt_profile_store.h"
 
 namespace {
 

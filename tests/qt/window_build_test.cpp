@@ -14,11 +14,11 @@
 
 #include "framework/dialog_template.h"
 #include "qt/output_preview_widget.h"
-#include "qt/qt_text.h"
 #include "qt/qt_window.h"
 #include "qt/trackbar.h"
 #include "res/resource.h"
 #include "res/templates.h"
+#include "store/qt_text.h"
 #include "tests/qt/qt_test_util.h"
 #include "tests/qt/recording_dialog.h"
 

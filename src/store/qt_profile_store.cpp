@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt/qt_profile_store.h"
+#include "store/qt_profile_store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,9 +7,9 @@
 #include <QStandardPaths>
 
 #include "framework/app_name.h"
-#include "qt/qt_registry_store.h"
-#include "qt/qt_text.h"
-#include "qt/settings_file.h"
+#include "store/qt_registry_store.h"
+#include "store/qt_text.h"
+#include "store/settings_file.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt/settings_file.h"
+#include "store/settings_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "qt/qt_text.h"
+#include "store/qt_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "qt/qt_registry_store.h"
+#include "store/qt_registry_store.h"
 
 #include <QDir>
 #include <limits>
 
 #include "framework/app_name.h"
-#include "qt/qt_text.h"
+#include "store/qt_text.h"
 
 namespace {
 

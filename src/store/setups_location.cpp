@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "qt/setups_location.h"
+#include "store/setups_location.h"
 
 #include <QStandardPaths>
 #include <cstdlib>
