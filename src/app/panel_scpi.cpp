@@ -2,6 +2,7 @@
 #include "app/panel_scpi.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
@@ -53,8 +54,8 @@ CPanelScpi::CPanelScpi(CGeneratorDlg& dlg, IProfileStore& store, const std::stri
     CScpiServer& server = m_pService->Server();
     QObject::connect(&server, &CScpiServer::ClientsChanged, &server,
                      [&server](int nClients) { showClients(server, nClients); });
-    FollowPort(
-        store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort));
+    m_nWantedPort =
+        store.GetProfileInt(settings::kSection, settings::kPortEntry, settings::kDefaultPort);
     // The dialog renders every change; the socket follows a port that Options changed.
     CGeneratorSession& session = dlg.Session();
     session.SetChangeSink([this, &session](unsigned nChanges) {
@@ -64,15 +65,30 @@ CPanelScpi::CPanelScpi(CGeneratorDlg& dlg, IProfileStore& store, const std::stri
     const std::string address =
         listen.empty() ? store.GetProfileString(settings::kSection, settings::kScpiListenEntry, "")
                        : listen;
-    if (address.empty()) return;
-    SListenAddress parsed;
+    std::optional<SListenAddress> tcp;
+    if (!address.empty()) {
+        SListenAddress parsed;
+        QString error;
+        if (ParseListenAddress(QString::fromStdString(address), parsed, error)) {
+            tcp = parsed;
+        } else {
+            say(program, QStringLiteral("ScpiListen: %1; not serving SCPI on TCP").arg(error));
+        }
+    }
+    // Listening waits for the event loop, so the window and its poll timer start first; no client
+    // can be served before the loop runs anyway, and the first tick comes later still.
+    QTimer::singleShot(0, &server, [this, tcp] { StartListening(tcp); });
+}
+
+void CPanelScpi::StartListening(const std::optional<SListenAddress>& tcp) {
+    m_bListening = true;
+    FollowPort(m_nWantedPort);
+    if (!tcp) return;
     QString error;
-    if (!ParseListenAddress(QString::fromStdString(address), parsed, error)) {
-        say(program, QStringLiteral("ScpiListen: %1; not serving SCPI on TCP").arg(error));
-    } else if (!server.ListenTcp(parsed.host, parsed.nPort, error)) {
-        say(program, error);
-    } else if (const QString warning = ExposureWarning(parsed.host); !warning.isEmpty()) {
-        say(program, warning);
+    if (!m_pService->Server().ListenTcp(tcp->host, tcp->nPort, error)) {
+        say(m_strProgram, error);
+    } else if (const QString warning = ExposureWarning(tcp->host); !warning.isEmpty()) {
+        say(m_strProgram, warning);
     }
 }
 
@@ -82,7 +98,12 @@ CPanelScpi::~CPanelScpi() {
 }
 
 void CPanelScpi::FollowPort(int nPort) {
-    if (nPort <= 0 || nPort == m_nSocketPort) return;
+    if (nPort <= 0) return;
+    if (!m_bListening) {
+        m_nWantedPort = nPort;
+        return;
+    }
+    if (nPort == m_nSocketPort) return;
     m_nSocketPort = nPort;
     const QString path =
         LocalSocketPath(QString::fromStdString(ConfiguredPortDevice(nPort, m_store)));

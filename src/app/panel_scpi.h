@@ -3,11 +3,13 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CGeneratorDlg;
 class CScpiService;
 class IProfileStore;
+struct SListenAddress;
 
 // The panel's SCPI service on its dialog's session: always the local socket for this user,
 // named after the device the panel has open (and renamed when Options opens another), so that
@@ -25,10 +27,13 @@ public:
 
 private:
     void FollowPort(int nPort);
+    void StartListening(const std::optional<SListenAddress>& tcp);
 
     CGeneratorDlg& m_dlg;
     IProfileStore& m_store;
     QString m_strProgram;
     std::unique_ptr<CScpiService> m_pService;
     int m_nSocketPort = 0;  // the port whose device names the local socket
+    int m_nWantedPort = 0;  // the port to name it after once listening starts
+    bool m_bListening = false;
 };

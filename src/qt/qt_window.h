@@ -118,4 +118,5 @@ private:
     CWindowTimers* m_pTimers;            // a child of this window
     bool m_bEnded = false;
     int m_nWheelRest = 0;  // wheel turn over an edit box short of a whole step
+    int m_nIconId = 0;     // the resource the window icon came from
 };

@@ -175,8 +175,12 @@ void CQtWindow::AppendSystemMenuItem(unsigned nCommand, std::string_view text) {
     m_systemMenu.AppendItem(nCommand, ToQString(text));
 }
 
-// Qt keeps one icon with every size; the window system picks the big and the small one.
+// Qt keeps one icon with every size; the window system picks the big and the small one. So the
+// small one's call finds the icon set already and spares decoding every size again.
 void CQtWindow::SetIcon(int nIconId, bool) {
+    if (nIconId == m_nIconId && !windowIcon().isNull()) return;
     const QIcon icon = LoadIconResource(nIconId, kWindowIconSize);
-    if (!icon.isNull()) setWindowIcon(icon);
+    if (icon.isNull()) return;
+    setWindowIcon(icon);
+    m_nIconId = nIconId;
 }
