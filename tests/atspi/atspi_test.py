@@ -49,6 +49,7 @@ OPTIONS_FIELDS = {(pyatspi.ROLE_COMBO_BOX, "Serial device:"),
                   (pyatspi.ROLE_TEXT, "Serial character:")}
 # The time-outs only bound a broken run; nothing here measures speed.
 WAIT_SECONDS = 30
+START_ATTEMPTS = 3
 
 failures = []
 
@@ -210,6 +211,19 @@ def check_options(app):
     check(OPTIONS_FIELDS <= found, f"Options fields by role and label: {sorted(found)}")
 
 
+def start_panel(program, device, env):
+    """The program and its accessible application. A program that ends before it is on the bus
+    could not reach the X server (xvfb-run's server can refuse a client in its first moments,
+    while the machine is busy): it is started again, a few times at most."""
+    for _ in range(START_ATTEMPTS):
+        panel = subprocess.Popen([program, "--port", device], env=env)
+        app = wait_for(lambda: find_app(panel.pid) or (panel.poll() is not None and "ended"))
+        if app != "ended":
+            return panel, app
+        time.sleep(1)
+    return panel, None
+
+
 def main():
     program, emulator = sys.argv[1], sys.argv[2]
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
@@ -227,9 +241,8 @@ def main():
             f.write(SETUP_FILE[1])
         sim = subprocess.Popen([emulator, *SIM_STATE], stdout=subprocess.PIPE, text=True)
         device = sim.stdout.readline().split(":", 1)[-1].strip()
-        panel = subprocess.Popen([program, "--port", device], env=env)
+        panel, app = start_panel(program, device, env)
         try:
-            app = wait_for(lambda: find_app(panel.pid))
             if not check(app is not None, "the program is on the accessibility bus"):
                 return 1
             ready = wait_for(lambda: value_labels(fresh_nodes(app)).get("Generator status")
