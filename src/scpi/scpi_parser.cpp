@@ -29,7 +29,7 @@ enum class EParameter {
     kFilter,
 };
 
-struct SSpec {
+struct SRule {
     E eCommand;
     EParameter eParameter;
     bool bSetting;
@@ -37,37 +37,37 @@ struct SSpec {
     bool bQueryBounds;  // the query takes MIN or MAX
 };
 
-constexpr std::array kSpecs{
-    SSpec{E::kIdentify, EParameter::kNone, false, true, false},
-    SSpec{E::kReset, EParameter::kNone, true, false, false},
-    SSpec{E::kClearStatus, EParameter::kNone, true, false, false},
-    SSpec{E::kOperationComplete, EParameter::kNone, true, true, false},
-    SSpec{E::kWait, EParameter::kNone, true, false, false},
-    SSpec{E::kEventStatus, EParameter::kNone, false, true, false},
-    SSpec{E::kEventEnable, EParameter::kRegister, true, true, false},
-    SSpec{E::kServiceEnable, EParameter::kRegister, true, true, false},
-    SSpec{E::kStatusByte, EParameter::kNone, false, true, false},
-    SSpec{E::kSelfTest, EParameter::kNone, false, true, false},
-    SSpec{E::kSaveSlot, EParameter::kSlot, true, false, false},
-    SSpec{E::kRecallSlot, EParameter::kSlot, true, false, false},
-    SSpec{E::kErrorNext, EParameter::kNone, false, true, false},
-    SSpec{E::kErrorCount, EParameter::kNone, false, true, false},
-    SSpec{E::kVersion, EParameter::kNone, false, true, false},
-    SSpec{E::kFunction, EParameter::kShape, true, true, false},
-    SSpec{E::kFrequency, EParameter::kFrequency, true, true, true},
-    SSpec{E::kSweepStart, EParameter::kFrequency, true, true, true},
-    SSpec{E::kSweepStop, EParameter::kFrequency, true, true, true},
-    SSpec{E::kFrequencyMode, EParameter::kMode, true, true, false},
-    SSpec{E::kAmplitude, EParameter::kAmplitude, true, true, true},
-    SSpec{E::kOffset, EParameter::kOffset, true, true, true},
-    SSpec{E::kVoltageUnit, EParameter::kUnit, true, true, false},
-    SSpec{E::kOutput, EParameter::kBoolean, true, true, false},
-    SSpec{E::kFilter, EParameter::kFilter, true, true, false},
-    SSpec{E::kMemorySlot, EParameter::kSlot, true, true, false},
-    SSpec{E::kSweepState, EParameter::kBoolean, true, true, false},
-    SSpec{E::kSweepTime, EParameter::kTime, true, true, true},
-    SSpec{E::kSweepSpacing, EParameter::kSpacing, true, true, false},
-    SSpec{E::kSerialChar, EParameter::kNone, false, true, false},
+constexpr std::array kRules{
+    SRule{E::kIdentify, EParameter::kNone, false, true, false},
+    SRule{E::kReset, EParameter::kNone, true, false, false},
+    SRule{E::kClearStatus, EParameter::kNone, true, false, false},
+    SRule{E::kOperationComplete, EParameter::kNone, true, true, false},
+    SRule{E::kWait, EParameter::kNone, true, false, false},
+    SRule{E::kEventStatus, EParameter::kNone, false, true, false},
+    SRule{E::kEventEnable, EParameter::kRegister, true, true, false},
+    SRule{E::kServiceEnable, EParameter::kRegister, true, true, false},
+    SRule{E::kStatusByte, EParameter::kNone, false, true, false},
+    SRule{E::kSelfTest, EParameter::kNone, false, true, false},
+    SRule{E::kSaveSlot, EParameter::kSlot, true, false, false},
+    SRule{E::kRecallSlot, EParameter::kSlot, true, false, false},
+    SRule{E::kErrorNext, EParameter::kNone, false, true, false},
+    SRule{E::kErrorCount, EParameter::kNone, false, true, false},
+    SRule{E::kVersion, EParameter::kNone, false, true, false},
+    SRule{E::kFunction, EParameter::kShape, true, true, false},
+    SRule{E::kFrequency, EParameter::kFrequency, true, true, true},
+    SRule{E::kSweepStart, EParameter::kFrequency, true, true, true},
+    SRule{E::kSweepStop, EParameter::kFrequency, true, true, true},
+    SRule{E::kFrequencyMode, EParameter::kMode, true, true, false},
+    SRule{E::kAmplitude, EParameter::kAmplitude, true, true, true},
+    SRule{E::kOffset, EParameter::kOffset, true, true, true},
+    SRule{E::kVoltageUnit, EParameter::kUnit, true, true, false},
+    SRule{E::kOutput, EParameter::kBoolean, true, true, false},
+    SRule{E::kFilter, EParameter::kFilter, true, true, false},
+    SRule{E::kMemorySlot, EParameter::kSlot, true, true, false},
+    SRule{E::kSweepState, EParameter::kBoolean, true, true, false},
+    SRule{E::kSweepTime, EParameter::kTime, true, true, true},
+    SRule{E::kSweepSpacing, EParameter::kSpacing, true, true, false},
+    SRule{E::kSerialChar, EParameter::kNone, false, true, false},
 };
 
 struct SCommon {
@@ -128,9 +128,9 @@ constexpr std::array kBareMultipliers{SUnitSuffix{"G", 1e9},  SUnitSuffix{"MA", 
 constexpr int kMaxRegister = 255;
 constexpr int kSlots = 8;
 
-const SSpec* specOf(E command) {
-    for (const SSpec& spec : kSpecs) {
-        if (spec.eCommand == command) return &spec;
+const SRule* ruleOf(E command) {
+    for (const SRule& rule : kRules) {
+        if (rule.eCommand == command) return &rule;
     }
     return nullptr;
 }
@@ -270,9 +270,9 @@ SFault parameterValue(const SScpiToken& token, EParameter parameter, SScpiComman
     return choiceValue(token, parameter, command);
 }
 
-SFault queryParameters(const SScpiUnit& unit, const SSpec& spec, SScpiCommand& command) {
+SFault queryParameters(const SScpiUnit& unit, const SRule& rule, SScpiCommand& command) {
     if (unit.parameters.empty()) return {};
-    if (!spec.bQueryBounds || unit.parameters.size() > 1) return {scpi::kParameterNotAllowed, {}};
+    if (!rule.bQueryBounds || unit.parameters.size() > 1) return {scpi::kParameterNotAllowed, {}};
     const SScpiToken& token = unit.parameters.front();
     if (token.eKind == EScpiToken::kCharacter && namedNumber(token.text, command.eNumber) &&
         command.eNumber != EScpiNumber::kDefault) {
@@ -295,20 +295,20 @@ SFault checkUnit(const SScpiUnit& unit, ScpiPath& path, SScpiCommand& command) {
     } else if (const int error = ResolveScpiHeader(unit, path, command.eCommand); error != 0) {
         return {error, unit.header.front().strName};
     }
-    const SSpec* spec = specOf(command.eCommand);
-    if (spec == nullptr) return {scpi::kUndefinedHeader, {}};
+    const SRule* rule = ruleOf(command.eCommand);
+    if (rule == nullptr) return {scpi::kUndefinedHeader, {}};
     command.bQuery = unit.bQuery;
-    if (unit.bQuery ? !spec->bQuery : !spec->bSetting) {
+    if (unit.bQuery ? !rule->bQuery : !rule->bSetting) {
         return {scpi::kUndefinedHeader, unit.bQuery ? "no query" : "a query only"};
     }
-    if (unit.bQuery) return queryParameters(unit, *spec, command);
-    if (spec->eParameter == EParameter::kNone) {
+    if (unit.bQuery) return queryParameters(unit, *rule, command);
+    if (rule->eParameter == EParameter::kNone) {
         if (!unit.parameters.empty()) return {scpi::kParameterNotAllowed, {}};
         return {};
     }
     if (unit.parameters.empty()) return {scpi::kMissingParameter, {}};
     if (unit.parameters.size() > 1) return {scpi::kParameterNotAllowed, "one parameter"};
-    return parameterValue(unit.parameters.front(), spec->eParameter, command);
+    return parameterValue(unit.parameters.front(), rule->eParameter, command);
 }
 
 std::string_view shortForm(std::span<const SChoice> choices, int nValue) {
