@@ -190,19 +190,11 @@ int CCtlRunner::SendFrequency(double value, bool bPrint) {
 int CCtlRunner::Sweep(const SSweep& sweep) {
     const std::vector<double> points = SweepPoints(sweep);
     const int nSteps = static_cast<int>(points.size());
-    for (int i = 0; i < nSteps; ++i) {
-        if (m_env.interrupted && m_env.interrupted()) {
-            if (m_env.progress) m_env.progress("\n");
-            m_env.err("kolvane-ctl: interrupted after step " + std::to_string(i) + " of " +
-                      std::to_string(nSteps) + "\n");
-            return kExitInterrupted;
-        }
-        if (const int status = SendFrequency(points[static_cast<std::size_t>(i)], false);
-            status != kExitDone) {
-            return status;
-        }
-        ShowProgress(i + 1, nSteps);
-        if (sweep.nDwellMs > 0 && m_env.sleepMs) m_env.sleepMs(sweep.nDwellMs);
+    if (const int status = StepSweep(
+            sweep, points, m_env, [this](double value) { return SendFrequency(value, false); },
+            [this](int nStep, int nAll) { ShowProgress(nStep, nAll); });
+        status != kExitDone) {
+        return status;
     }
     if (m_env.progress) m_env.progress("\n");
     Print("sweep: " + std::to_string(nSteps) +
@@ -311,4 +303,24 @@ int CCtlRunner::Interrupted() {
 
 void CCtlRunner::Print(const std::string& text) {
     if (!m_options.bJson) m_env.out(text);
+}
+
+int StepSweep(const SSweep& sweep, const std::vector<double>& points,
+              const CCtlRunner::SEnvironment& env, const std::function<int(double)>& sendStep,
+              const std::function<void(int nStep, int nSteps)>& onStep) {
+    const int nSteps = static_cast<int>(points.size());
+    for (int i = 0; i < nSteps; ++i) {
+        if (env.interrupted && env.interrupted()) {
+            if (env.progress) env.progress("\n");
+            env.err("kolvane-ctl: interrupted after step " + std::to_string(i) + " of " +
+                    std::to_string(nSteps) + "\n");
+            return kExitInterrupted;
+        }
+        if (const int status = sendStep(points[static_cast<std::size_t>(i)]); status != kExitDone) {
+            return status;
+        }
+        if (onStep) onStep(i + 1, nSteps);
+        if (sweep.nDwellMs > 0 && env.sleepMs) env.sleepMs(sweep.nDwellMs);
+    }
+    return kExitDone;
 }

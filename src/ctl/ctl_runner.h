@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ctl/ctl_command.h"
 #include "ctl/generator_state.h"
@@ -98,3 +99,10 @@ private:
     CGeneratorSession m_session;  // the run's operations and their answers
     CGeneratorSession::CallerId m_nCaller = 0;
 };
+
+// The steps of a sweep, each sent by sendStep and followed by the dwell, until one fails or a
+// stop is asked for (then kExitInterrupted, said on err); onStep, when given, hears of each step
+// done. Shared by the run on the port and the run through a panel.
+int StepSweep(const SSweep& sweep, const std::vector<double>& points,
+              const CCtlRunner::SEnvironment& env, const std::function<int(double)>& sendStep,
+              const std::function<void(int nStep, int nSteps)>& onStep);

@@ -258,18 +258,11 @@ int CRemoteRunner::ReadState(bool bWatching) {
 int CRemoteRunner::Sweep(const SSweep& sweep) {
     const std::vector<double> points = SweepPoints(sweep);
     const int nSteps = static_cast<int>(points.size());
-    for (int i = 0; i < nSteps; ++i) {
-        if (m_env.interrupted && m_env.interrupted()) {
-            if (m_env.progress) m_env.progress("\n");
-            m_env.err("kolvane-ctl: interrupted after step " + std::to_string(i) + " of " +
-                      std::to_string(nSteps) + "\n");
-            return kExitInterrupted;
-        }
-        if (const int status = Set("FREQ " + number(points[static_cast<std::size_t>(i)]));
-            status != kExitDone) {
-            return status;
-        }
-        if (sweep.nDwellMs > 0 && m_env.sleepMs) m_env.sleepMs(sweep.nDwellMs);
+    if (const int status = StepSweep(
+            sweep, points, m_env, [this](double value) { return Set("FREQ " + number(value)); },
+            nullptr);
+        status != kExitDone) {
+        return status;
     }
     if (const int status = ReadState(); status != kExitDone) return status;
     m_sent.dShown = m_state.dShown;
