@@ -2,6 +2,9 @@
 #include "ctl/local_link.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
+
+#include "link/stop_signals.h"
 
 namespace {
 
@@ -9,6 +12,8 @@ namespace {
 constexpr int kConnectWaitMs = 500;
 // A reply line is short; anything longer is no panel's.
 constexpr qint64 kMaxReply = 64 * 1024;
+// A reply is waited for in slices this long, in ms, so that Ctrl-C or SIGTERM ends the wait.
+constexpr qint64 kWaitSliceMs = 100;
 
 }  // namespace
 
@@ -28,7 +33,12 @@ bool CLocalLink::Receive(std::string& line, int nTimeoutMs) {
     const QDeadlineTimer deadline(nTimeoutMs);
     while (!m_socket.canReadLine()) {
         if (m_socket.bytesAvailable() > kMaxReply || deadline.hasExpired()) return false;
-        if (!m_socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) return false;
+        if (CStopSignals::Caught() != 0) return false;
+        const qint64 slice = std::min(deadline.remainingTime(), kWaitSliceMs);
+        if (!m_socket.waitForReadyRead(static_cast<int>(slice)) &&
+            m_socket.state() != QLocalSocket::ConnectedState) {
+            return false;
+        }
     }
     QByteArray text = m_socket.readLine(kMaxReply);
     if (text.endsWith('\n')) text.chop(1);

@@ -195,6 +195,11 @@ int CRemoteRunner::Set(const std::string& line) {
 }
 
 int CRemoteRunner::Failed(int code, const std::string& text) {
+    // A wait cut short by Ctrl-C or SIGTERM fails for that reason, not the panel's.
+    if (m_env.interrupted && m_env.interrupted()) {
+        m_env.err("kolvane-ctl: interrupted while waiting for the panel\n");
+        return kExitInterrupted;
+    }
     if (code == kNoAcknowledgement) {
         m_env.err("kolvane-ctl: the generator did not answer: no acknowledgement of " +
                   m_strCommand + " within " + std::to_string(m_options.nTimeoutMs) + " ms\n");
