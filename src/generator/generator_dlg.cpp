@@ -97,6 +97,10 @@ bool CGeneratorDlg::OnInitDialog() {
     SetUpControls();
     StartSession();
     m_nTimerId = Wnd().SetTimer(kPollTimerId, kPollPeriodMs);
+    // Decoding the icons is the slowest step here and the generator needs none of it, so the
+    // poll starts first; the window shows only once both are done.
+    Wnd().SetIcon(m_hIcon, true);
+    Wnd().SetIcon(m_hIcon, false);
     // The operations read the controls even without a timer, so they get their values anyway.
     SetPanelDefaults();
     if (m_nTimerId == 0) {
@@ -108,7 +112,7 @@ bool CGeneratorDlg::OnInitDialog() {
     return false;
 }
 
-// The system menu's About entry, the icons, the box's first value and the sliders' scales.
+// The system menu's About entry, the box's first value and the sliders' scales.
 void CGeneratorDlg::SetUpControls() {
     IWindow& wnd = Wnd();
     const std::string_view aboutText = res::LoadString(res::IDS_ABOUTBOX);
@@ -116,8 +120,6 @@ void CGeneratorDlg::SetUpControls() {
         wnd.AppendSystemMenuSeparator();
         wnd.AppendSystemMenuItem(res::IDM_ABOUTBOX, aboutText);
     }
-    wnd.SetIcon(m_hIcon, true);
-    wnd.SetIcon(m_hIcon, false);
     wnd.SetText(res::IDC_FREQUENCY, kStartFrequencyText);
 
     wnd.SetSliderRange(res::IDC_AMPLITUDE, 0, levels::kSliderMax);
