@@ -96,9 +96,11 @@ bool CGeneratorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     SetUpControls();
     StartSession();
+    // Opening the port and decoding the icons are the slow steps here; the first poll needs
+    // neither before its period is over, so they run after the timer starts. The window shows
+    // only once both are done.
     m_nTimerId = Wnd().SetTimer(kPollTimerId, kPollPeriodMs);
-    // Decoding the icons is the slowest step here and the generator needs none of it, so the
-    // poll starts first; the window shows only once both are done.
+    OpenStoredPort();
     Wnd().SetIcon(m_hIcon, true);
     Wnd().SetIcon(m_hIcon, false);
     // The operations read the controls even without a timer, so they get their values anyway.
@@ -130,7 +132,7 @@ void CGeneratorDlg::SetUpControls() {
     wnd.SetSliderTickFreq(res::IDC_OFFSET, kSliderTickFreq);
 }
 
-// The stored settings handed to the session, which opens the port.
+// The stored settings handed to the session, all but the port.
 void CGeneratorDlg::StartSession() {
     // Told once, before the window shows: what the user stored is not what is used.
     if (const std::string problem = m_store.ReadProblem(); !problem.empty()) {
@@ -143,6 +145,11 @@ void CGeneratorDlg::StartSession() {
     const int nKeepAliveMs = ReadSetting(kKeepAliveEntry, kDefaultKeepAliveMs, 0, kMaxKeepAliveMs);
     m_session.SetKeepAliveTicks((nKeepAliveMs + static_cast<int>(kPollPeriodMs) - 1) /
                                 static_cast<int>(kPollPeriodMs));
+}
+
+// The timer runs already: a tick that comes while a warning of the open is on screen finds the
+// link not ready yet and does nothing, as when Options opens a port.
+void CGeneratorDlg::OpenStoredPort() {
     m_session.OpenPort(ReadSetting(kPortEntry, kDefaultPort, kMinSetupPort, kMaxSetupPort));
     ShowLinkState();  // "Not ready!" is also the template's text; the tooltip says why
     ShowSlotNames();

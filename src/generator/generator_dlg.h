@@ -83,6 +83,7 @@ public:
 private:
     void SetUpControls();
     void StartSession();
+    void OpenStoredPort();
     int ReadSetting(const char* entry, int nDefault, int nMin, int nMax);
     void SetPanelDefaults();
     void SaveSettings(int nPort, int nSerialChar);

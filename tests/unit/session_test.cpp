@@ -63,6 +63,19 @@ TEST_F(SessionTest, RecordSplitOverReadsAndLateIsApplied) {
     EXPECT_NE(m_changes.back() & kChangeRecord, 0u);
 }
 
+// The panel's timer starts before the port is opened, and a warning of the open runs the event
+// loop while the device is open underneath: those ticks must not touch the port.
+TEST_F(SessionTest, TicksBeforeOpenPortReturnsLeaveThePortAlone) {
+    m_port.m_nState = IPort::kStateReady;
+    for (int i = 0; i < 20; ++i) m_session.Tick();
+    EXPECT_TRUE(m_port.m_opens.empty());
+    EXPECT_EQ(m_port.m_nReads, 0);
+    EXPECT_EQ(m_port.m_nWrites, 0);
+    m_session.OpenPort(1);
+    m_session.Tick();
+    EXPECT_EQ(m_port.TakeWritten(), Bytes{0x3F});
+}
+
 // The panel reads the record at the buffer's start; the other policy passes over stray bytes.
 TEST_F(SessionTest, StrayBytesAheadOfTheRecordByPolicy) {
     for (const ERecordPolicy ePolicy :
