@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -89,9 +90,11 @@ int RunServe(IPort& port, const SServeEnvironment& env) {
         }
         if (control.IsBusy()) session.Service(kReplyWaitMs);
         nowMs = env.nowMs();
+        // Rounded up: a wait cut to whole milliseconds would end short of the tick, and the
+        // fraction left would run as a string of zero-length waits.
         const double untilTick =
             std::clamp(nextTickMs - nowMs, 0.0, double{CGeneratorSession::kTickMs});
-        step.start(control.IsBusy() ? 0 : static_cast<int>(untilTick));
+        step.start(control.IsBusy() ? 0 : static_cast<int>(std::ceil(untilTick)));
     };
     QObject::connect(&step, &QTimer::timeout, run);
     control.SetWakeUp([&step] {
