@@ -20,7 +20,7 @@ function(kolvane_gzip file)
 endfunction()
 
 # Stripped as Debian's dh_strip strips: the symbols no one links against and the compiler's notes.
-file(GLOB programs "${stage}/${CPACK_KOLVANE_BINDIR}/*")
+file(GLOB programs "${stage}/${CPACK_KOLVANE_BINDIR}/*" "${stage}/${CPACK_KOLVANE_LIBEXECDIR}/*")
 foreach(program IN LISTS programs)
     execute_process(
         COMMAND "${CPACK_KOLVANE_STRIP}" --remove-section=.comment --remove-section=.note

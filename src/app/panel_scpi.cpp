@@ -12,6 +12,7 @@
 #include "port/port_names.h"
 #include "qt/qt_window.h"
 #include "remote/listen_address.h"
+#include "remote/local_socket_path.h"
 #include "remote/scpi_service.h"
 #include "res/resource.h"
 

@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,7 +24,9 @@
 #include "ctl/json_text.h"
 #include "ctl/local_link.h"
 #include "ctl/remote_runner.h"
+#ifdef KOLVANE_CTL_SERVES
 #include "ctl/serve.h"
+#endif
 #include "ctl/setup_listing.h"
 #include "ctl/watch.h"
 #include "devices/device_list.h"
@@ -34,7 +38,7 @@
 #include "link/stop_signals.h"
 #include "link/system_devices.h"
 #include "port/port_names.h"
-#include "remote/scpi_server.h"
+#include "remote/local_socket_path.h"
 #include "setups/setup_store.h"
 #include "store/qt_profile_store.h"
 #include "store/setups_location.h"
@@ -42,6 +46,9 @@
 namespace {
 
 constexpr std::string_view kOwnSuffix = "-ctl";
+// kolvane-ctl-serve is told the file of the kolvane-ctl that started it, whose name names the
+// settings.
+constexpr const char* kStartedAsVariable = "KOLVANE_CTL_PROGRAM";
 
 bool stopAsked() {
     return CStopSignals::Caught() != 0;
@@ -160,8 +167,15 @@ int run(const SCtlOptions& options, EPortSource portSource);
 // The panel's settings, whatever name this program was started by: a link of another name still
 // reads them, as its own file is asked, not the name it was started by.
 void nameTheSettings() {
-    SetAppName(
-        CompanionPanelName(QCoreApplication::applicationFilePath().toStdString(), kOwnSuffix));
+    std::string program = QCoreApplication::applicationFilePath().toStdString();
+#ifdef KOLVANE_CTL_SERVE_DIR
+    ::unsetenv(kStartedAsVariable);
+#else
+    if (const char* pStartedAs = std::getenv(kStartedAsVariable); pStartedAs && *pStartedAs) {
+        program = pStartedAs;
+    }
+#endif
+    SetAppName(CompanionPanelName(program, kOwnSuffix));
     QCoreApplication::setOrganizationName(
         QString::fromUtf8(kCompanyName.data(), kCompanyName.size()));
     QCoreApplication::setApplicationName(QString::fromStdString(GetAppName()));
@@ -183,6 +197,31 @@ int complete(std::span<const std::string> words) {
     for (const std::string& word : CompleteCtlWord(words, ports)) g_output.Out(word + "\n");
     return kExitDone;
 }
+
+#ifdef KOLVANE_CTL_SERVE_DIR
+// serve: kolvane-ctl-serve in this process's place, with the same arguments, from the folder it
+// is installed in or, in a build tree, from this program's own.
+int runServeProgram(char** argv) {
+    const QString own = QCoreApplication::applicationDirPath();
+    const QString candidates[] = {own + QStringLiteral("/" KOLVANE_CTL_SERVE_DIR), own};
+    std::string tried;
+    for (const QString& dir : candidates) {
+        const std::string path =
+            QFile::encodeName(dir + QStringLiteral("/kolvane-ctl-serve")).toStdString();
+        tried += (tried.empty() ? "" : ", ") + path;
+        if (::access(path.c_str(), X_OK) != 0) continue;
+        const std::string self = QCoreApplication::applicationFilePath().toStdString();
+        ::setenv(kStartedAsVariable, self.c_str(), 1);
+        ::execv(path.c_str(), argv);
+        tried += " (" + std::string(std::strerror(errno)) + ")";
+    }
+    g_output.Err(
+        "kolvane-ctl: serve runs in kolvane-ctl-serve, which is not installed with this "
+        "program (looked for " +
+        tried + ").\n");
+    return kExitPort;
+}
+#endif
 
 int runCommandLine(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -206,6 +245,11 @@ int runCommandLine(int argc, char** argv) {
         g_output.Out("kolvane-ctl " KOLVANE_VERSION "\n");
         return kExitDone;
     }
+#ifdef KOLVANE_CTL_SERVE_DIR
+    if (!options.commands.empty() && options.commands[0].eKind == ECtlCommand::kServe) {
+        return g_output.Finish(runServeProgram(argv));
+    }
+#endif
     // The variable stands for --port where none is given.
     EPortSource portSource = options.strPort.empty() ? EPortSource::kStored : EPortSource::kNumber;
     const char* pEnvPort = std::getenv("KOLVANE_PORT");
@@ -292,10 +336,12 @@ int run(const SCtlOptions& options, EPortSource portSource) {
                         {device, options.commands[0].nValue, env.storedSerialChar(), options.bJson,
                          options.decimalPoint, &nowMs, env.sleepMs, &stopAsked, env.out});
     }
+#ifdef KOLVANE_CTL_SERVES
     if (options.commands[0].eKind == ECtlCommand::kServe) {
         return RunServe(port, {options.commands[0].strListen, device, KOLVANE_VERSION,
                                env.storedSerialChar(), &nowMs, &stopAsked, env.out, env.err});
     }
+#endif
     return CCtlRunner(port, options, std::move(env)).Run();
 }
 

@@ -12,6 +12,7 @@
 #include "ctl/ctl_runner.h"
 #include "port/port.h"
 #include "remote/listen_address.h"
+#include "remote/local_socket_path.h"
 #include "remote/scpi_service.h"
 #include "session/generator_session.h"
 

@@ -53,8 +53,3 @@ private:
     QString m_strLocalPath;
     std::vector<CScpiClient*> m_clients;
 };
-
-// The local socket of the panel that holds a device: in $XDG_RUNTIME_DIR, named after the
-// device ("/dev/ttyUSB0" -> "kolvane-ttyUSB0.scpi"; a link names its device's). Empty without a
-// runtime directory.
-QString LocalSocketPath(const QString& device);

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <memory>
 
+#include "remote/local_socket_path.h"
 #include "remote/scpi_service.h"
 #include "res/resource.h"
 #include "tests/e2e/panel_fixture.h"

@@ -4,6 +4,8 @@
 #   package_test.sh make CPACK BUILD_DIR OUT_DIR
 #                                             cpack into OUT_DIR, unpacked into OUT_DIR/root
 #   package_test.sh lintian OUT_DIR           no error and no warning that is not overridden
+#   package_test.sh serve OUT_DIR            the installed kolvane-ctl serve finds the program
+#                                             that serves, and a copy without it says so
 #   package_test.sh appstream OUT_DIR SOURCE_DIR
 #                                             the metadata valid beside the files it names,
 #                                             and with its screenshots when they are published
@@ -50,6 +52,21 @@ lintian)
     last=$(grep '^ -- ' <<<"$changelog")
     [[ "$first" == "kolvane ($version) "* ]] || { echo "changelog names another version: $first"; exit 1; }
     [[ "$last" == " -- $maintainer  "* ]] || { echo "changelog names another maintainer: $last"; exit 1; }
+    ;;
+serve)
+    root=$2/root
+    [[ -x "$root/usr/libexec/kolvane/kolvane-ctl-serve" ]] || { echo "no kolvane-ctl-serve"; exit 1; }
+    # It is reached: the port that does not exist is its answer, with the port's exit status.
+    status=0
+    err=$("$root/usr/bin/kolvane-ctl" --port "$2/no-such-port" serve 2>&1 >/dev/null) || status=$?
+    [[ $status -eq 3 && "$err" == *"No such device"* ]] || { echo "serve: $status: $err"; exit 1; }
+    lone=$(mktemp -d)
+    trap 'rm -rf "$lone"' EXIT
+    cp "$root/usr/bin/kolvane-ctl" "$lone/"
+    status=0
+    err=$("$lone/kolvane-ctl" --port "$2/no-such-port" serve 2>&1 >/dev/null) || status=$?
+    [[ $status -eq 3 && "$err" == *"kolvane-ctl-serve, which is not installed"* ]] ||
+        { echo "serve without its program: $status: $err"; exit 1; }
     ;;
 appstream)
     out=$2 source=$3

@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "remote/local_socket_path.h"
 #include "remote/scpi_server.h"
 #include "tests/support/fake_scpi_executor.h"
 
