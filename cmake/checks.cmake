@@ -4,8 +4,9 @@
 # The public headers of the layers, as their HEADERS file sets name them.
 set(kolvane_layer_targets kolvane_framework kolvane_res kolvane_port
     kolvane_store_guard kolvane_protocol kolvane_trace kolvane_generator kolvane_ui kolvane_link
-    kolvane_settings kolvane_store kolvane_qt kolvane_ctl_core kolvane_ctl_serve kolvane_app_core
-    kolvane_devices kolvane_preview kolvane_setups kolvane_scpi kolvane_remote kolvane_remote_path kolvane_session)
+    kolvane_settings kolvane_store kolvane_qt kolvane_ctl_core kolvane_ctl_serve
+    kolvane_ctl_local_link kolvane_app_core kolvane_devices kolvane_preview kolvane_setups
+    kolvane_scpi kolvane_remote kolvane_remote_path kolvane_session)
 set(kolvane_public_headers)
 foreach(target IN LISTS kolvane_layer_targets)
     if(NOT TARGET ${target})
