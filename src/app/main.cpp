@@ -9,6 +9,7 @@
 #include "app/generator_app.h"
 #include "app/termination.h"
 #include "link/serial_port.h"
+#include "qt/cursor_blink_limit.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     CatchDisplayFailure(programName(argv));
     QApplication app(argc, argv);
     EndDisplayFailureCatch();
+    const CCursorBlinkLimit blinkLimit;
 
     CCommandLine commandLine;
     commandLine.Process(app);
