@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <functional>
+#include <QTest>
 
 #include "qt/cursor_blink_limit.h"
 
@@ -14,15 +13,6 @@ namespace {
 
 constexpr int kBlinkMs = 30;
 constexpr int kWaitMs = 20000;
-
-bool waitFor(const std::function<bool()>& condition) {
-    const QDeadlineTimer deadline(kWaitMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Sets the platform's blink period for a test and puts it back after.
 class CursorBlinkTest : public testing::Test {
@@ -36,16 +26,16 @@ TEST_F(CursorBlinkTest, StopsAfterItsTimeAndBlinksAgainWithAKeyOrAClick) {
     QLineEdit edit;
     {
         const CCursorBlinkLimit limit(kBlinkMs);
-        ASSERT_TRUE(waitFor([] { return QApplication::cursorFlashTime() == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, kWaitMs));
         QKeyEvent key(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
         QCoreApplication::sendEvent(&edit, &key);
         EXPECT_EQ(QApplication::cursorFlashTime(), 1000);
-        ASSERT_TRUE(waitFor([] { return QApplication::cursorFlashTime() == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, kWaitMs));
         QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&edit, &click);
         EXPECT_EQ(QApplication::cursorFlashTime(), 1000);
-        ASSERT_TRUE(waitFor([] { return QApplication::cursorFlashTime() == 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::cursorFlashTime() == 0; }, kWaitMs));
     }
     EXPECT_EQ(QApplication::cursorFlashTime(), 1000);  // the program leaves it as it found it
 }
