@@ -16,6 +16,7 @@
 #include "app/panel_scpi.h"
 #include "app/run_port_store.h"
 #include "app/trace_file.h"
+#include "devices/listed_catalog.h"
 #include "framework/app_name.h"
 #include "framework/si_value.h"
 #include "generator/byte_trace.h"
@@ -82,7 +83,8 @@ bool CGeneratorApp::InitInstance() {
     // A port that cannot be used says why, with the fix where there is one.
     CHostSystem host;
     CSystemDeviceCatalog catalog;
-    thePort.SetDiagnosis(&host, &catalog);
+    CListedDeviceCatalog listed(Store(), catalog, host);
+    thePort.SetDiagnosis(&host, &listed);
 
     CSerialProbePorts probePorts;
     const auto clock = [] {

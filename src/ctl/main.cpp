@@ -30,6 +30,7 @@
 #include "ctl/setup_listing.h"
 #include "ctl/watch.h"
 #include "devices/device_list.h"
+#include "devices/listed_catalog.h"
 #include "framework/app_name.h"
 #include "generator/byte_trace.h"
 #include "generator/settings_names.h"
@@ -311,7 +312,8 @@ int run(const SCtlOptions& options, EPortSource portSource) {
     // A port that cannot be used says why, with the fix, as the panel says it.
     CHostSystem host;
     CSystemDeviceCatalog catalog;
-    serial.SetDiagnosis(&host, &catalog);
+    CListedDeviceCatalog listed(*pStore, catalog, host);
+    serial.SetDiagnosis(&host, &listed);
     serial.Open(device);
     if (serial.GetState() != IPort::kStateReady) {
         const std::string reason = serial.GetLastError();

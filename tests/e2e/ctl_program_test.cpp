@@ -490,6 +490,15 @@ TEST_F(CtlProgramTest, PortThatCannotBeUsedIsToldAsThePanelTellsIt) {
     EXPECT_NE(stored.err.find("Present: ") + stored.err.find("No serial device is present."),
               2 * std::string::npos)
         << stored.err;
+    // An emulator's terminal in [Ports] is present, as the device list shows it.
+    ASSERT_TRUE(StartSim());
+    const std::string link = m_pSim->LinkPath().toStdString();
+    WriteSettings("[Kolvane]\nPort=4\n\n[Ports]\nCOM4=" + missing.toUtf8() +
+                  "\nCOM5=" + m_pSim->LinkPath().toUtf8() + "\n");
+    const SRun beside = Run({"status"});
+    EXPECT_EQ(beside.nExit, 3);
+    EXPECT_NE(beside.err.find("Present: "), std::string::npos) << beside.err;
+    EXPECT_NE(beside.err.find(link), std::string::npos) << beside.err;
     EXPECT_NE(stored.err.find("the port is the panel's stored port 4 (set in its Options), which "
                               "names " +
                               missing.toStdString() + ".\n"),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "devices/diagnosis.h"
+#include "devices/listed_catalog.h"
 #include "tests/support/fake_store.h"
 #include "tests/support/fake_system.h"
 
@@ -102,6 +104,29 @@ TEST_F(DeviceListTest, ANamedDeviceKeepsItsNumberAndNothingIsWritten) {
     EXPECT_EQ(m_store.m_nWrites, 0);
     EXPECT_EQ(m_list.ChooseTyped("/dev/ttyS4"), 2);  // a typed path that nothing names
     EXPECT_EQ(Stored(2), "/dev/ttyS4");
+}
+
+}  // namespace
+
+namespace {
+
+// A port that cannot be opened is told of the devices the list shows present: an emulator's
+// terminal named in [Ports] among them, which the system does not list.
+TEST_F(DeviceListTest, ListedCatalogNamesThePortsEntriesThatAreThere) {
+    AddAdapter("/dev/ttyUSB0", "", "");
+    m_probe.AddNode("/tmp/sim-link", "/dev/pts/7");
+    m_store.m_strings[{"Ports", "COM3"}] = "/tmp/sim-link";
+    m_store.m_strings[{"Ports", "COM4"}] = "/dev/ttyUSB9";  // not there
+    CListedDeviceCatalog listed(m_store, m_catalog, m_probe);
+    std::vector<std::string> paths;
+    for (const SSerialDevice& device : listed.PresentDevices()) paths.push_back(device.strPath);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyUSB0", "/tmp/sim-link"}));
+
+    m_catalog.m_devices.clear();
+    const std::string text =
+        DiagnoseDevice("/dev/ttyUSB9", EOpenFailure::kMissing, m_probe, listed.PresentDevices());
+    EXPECT_EQ(text.find("No serial device is present"), std::string::npos) << text;
+    EXPECT_NE(text.find("/tmp/sim-link"), std::string::npos) << text;
 }
 
 }  // namespace
