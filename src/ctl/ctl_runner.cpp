@@ -23,17 +23,10 @@ bool needsState(ECtlCommand eKind) {
 // The longest single wait for the port; the time-out is bounded by the parser anyway.
 constexpr double kMaxWaitMs = 8.64e7;
 
-// What the session applied from a record, as the command line keeps it.
+// What the session applied from the record that ended an operation.
 void takeRecord(SGeneratorState& state, const SSessionState& session) {
+    state.Take(session);
     state.bKnown = true;
-    state.nWave = session.nWave;
-    state.dFrequency = session.dFrequency;
-    state.dShown = session.dShown;
-    if (session.bSerial) state.nSerialChar = session.nSerialChar;
-    state.nAmplitudeLevel = session.nAmplitudeLevel;
-    state.nOffsetLevel = session.nOffsetLevel;
-    state.nFilter = session.nFilter;
-    state.nMemory = session.nMemory;
 }
 
 std::uint32_t wordOf(std::int32_t word) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ctl/generator_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ctl/json_text.h"
@@ -9,19 +10,18 @@
 #include "protocol/levels.h"
 #include "res/resource.h"
 #include "res/templates.h"
+#include "session/generator_session.h"
 
-void SGeneratorState::Apply(const protocol::SStatusRecord& record) {
-    const frequency::SDecoded decoded =
-        frequency::Decode(record.nCode, record.nHigh, record.nMiddle, record.nLow);
-    bKnown = true;
-    nWave = record.nWave;
-    dFrequency = decoded.dFrequency;
-    dShown = decoded.dEditFrequency;
-    if (decoded.bSetsSerialChar) nSerialChar = decoded.nSerialChar;
-    nAmplitudeLevel = record.nAmplitudeLevel;
-    nOffsetLevel = record.nOffsetLevel;
-    nFilter = record.nFilter;
-    nMemory = record.nMemory;
+void SGeneratorState::Take(const SSessionState& session) {
+    bKnown = session.bKnown;
+    nWave = session.nWave;
+    dFrequency = session.dFrequency;
+    dShown = session.dShown;
+    if (session.bSerial) nSerialChar = session.nSerialChar;
+    nAmplitudeLevel = session.nAmplitudeLevel;
+    nOffsetLevel = session.nOffsetLevel;
+    nFilter = std::max(session.nFilter, 0);
+    nMemory = session.nMemory;
 }
 
 std::string WaveCaption(int waveIndex) {

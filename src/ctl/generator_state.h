@@ -9,6 +9,8 @@
 
 #include "protocol/protocol.h"
 
+struct SSessionState;
+
 struct SGeneratorState {
     bool bKnown = false;      // a status record has been read
     int nWave = 0;            // wave index
@@ -20,8 +22,9 @@ struct SGeneratorState {
     int nFilter = 0;
     int nMemory = 0;
 
-    // Takes every field of a valid record, as the panel's poll cycle applies it.
-    void Apply(const protocol::SStatusRecord& record);
+    // What a generator session holds of the generator; the serial character only while a
+    // serial wave names it, and no filter (none reported yet) as the first.
+    void Take(const SSessionState& session);
     bool IsSerial() const { return nWave >= protocol::kFirstSerialWave; }
 };
 

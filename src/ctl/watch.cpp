@@ -12,20 +12,6 @@ namespace {
 // Between ticks, while an answer is awaited, a read waits at most this long, in ms.
 constexpr int kReplyWaitMs = 20;
 
-SGeneratorState shownState(const SSessionState& session) {
-    SGeneratorState state;
-    state.bKnown = session.bKnown;
-    state.nWave = session.nWave;
-    state.dFrequency = session.dFrequency;
-    state.dShown = session.dShown;
-    state.nSerialChar = session.nSerialChar;
-    state.nAmplitudeLevel = session.nAmplitudeLevel;
-    state.nOffsetLevel = session.nOffsetLevel;
-    state.nFilter = std::max(session.nFilter, 0);
-    state.nMemory = session.nMemory;
-    return state;
-}
-
 // The lines of status on one line: "wave: Square, frequency: 999.996 Hz, ...".
 std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -45,7 +31,9 @@ std::string CWatchPrinter::Line(const SSessionState& state, std::string_view lin
         // Nothing known yet, nothing to say: the first query is still on its way.
         if (!state.bKnown && m_strLast.empty() && state.bReady) return {};
     } else if (state.bKnown) {
-        return Line(shownState(state));
+        SGeneratorState shown;
+        shown.Take(state);
+        return Line(shown);
     }
     return Changed(line);
 }
