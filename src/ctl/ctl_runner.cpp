@@ -207,32 +207,16 @@ int CCtlRunner::ReadBack() {
         return status;
     }
     const SSessionState& record = m_session.State();
-    std::string faults;
-    const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
-        if (bSent && !bTaken)
-            faults += "kolvane-ctl: the generator did not take the " + what + "\n";
-    };
     const std::uint32_t word = wordOf(record.nWord);
-    check(m_sent.nWave.has_value(), record.nWave == m_sent.nWave.value_or(0),
-          "waveform " + WaveCaption(m_sent.nWave.value_or(0)) + " (it reports " +
-              WaveCaption(record.nWave) + ")");
-    check(m_sent.nWord.has_value(), word == wordOf(m_sent.nWord.value_or(0)),
-          "frequency word (sent " + std::to_string(wordOf(m_sent.nWord.value_or(0))) +
-              ", it reports " + std::to_string(word) + ")");
-    check(m_sent.nAmplitude.has_value(), record.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
-          "amplitude " + ShownAmplitude(m_sent.nAmplitude.value_or(0), m_options.decimalPoint) +
-              " (it reports " + ShownAmplitude(record.nAmplitudeLevel, m_options.decimalPoint) +
-              ")");
-    check(m_sent.nOffset.has_value(), record.nOffsetLevel == m_sent.nOffset.value_or(0),
-          "offset " + ShownOffset(m_sent.nOffset.value_or(0), m_options.decimalPoint) +
-              " (it reports " + ShownOffset(record.nOffsetLevel, m_options.decimalPoint) + ")");
-    check(m_sent.nFilter.has_value(), record.nFilter == m_sent.nFilter.value_or(0),
-          "filter " + FilterCaption(m_sent.nFilter.value_or(0)) + " (it reports " +
-              FilterCaption(record.nFilter) + ")");
-    check(m_sent.nMemory.has_value(), record.nMemory == m_sent.nMemory.value_or(0),
-          "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
-              std::to_string(record.nMemory + 1) + ")");
+    std::string frequencyFault;
+    if (m_sent.nWord && word != wordOf(*m_sent.nWord)) {
+        frequencyFault =
+            NotTakenLine("frequency word (sent " + std::to_string(wordOf(*m_sent.nWord)) +
+                         ", it reports " + std::to_string(word) + ")");
+    }
     takeRecord(m_state, record);
+    const std::string faults =
+        UntakenSettings(m_sent, m_state, frequencyFault, m_options.decimalPoint);
     if (faults.empty() || !m_options.bVerify) return kExitDone;
     m_env.err(faults);
     m_strFaults = faults;

@@ -57,11 +57,8 @@ public:
 
 private:
     // What went out in this run, for --verify.
-    struct SSent {
-        std::optional<int> nWave;
+    struct SSent : SSentSettings {
         std::optional<std::int32_t> nWord;
-        std::optional<std::uint8_t> nAmplitude, nOffset;
-        std::optional<int> nFilter, nMemory;
     };
 
     int RunCommand(const SCtlCommand& command);

@@ -73,3 +73,36 @@ std::string StatusJson(const SGeneratorState& state, std::string_view error, int
     }
     return json + "}\n";
 }
+
+std::string NotTakenLine(const std::string& what) {
+    return "kolvane-ctl: the generator did not take the " + what + "\n";
+}
+
+std::string UntakenSettings(const SSentSettings& sent, const SGeneratorState& reported,
+                            const std::string& frequencyFault, char decimalPoint) {
+    std::string faults;
+    const auto check = [&faults](const std::optional<int>& sentValue, int nReported,
+                                 const std::string& what) {
+        if (sentValue && *sentValue != nReported) faults += NotTakenLine(what);
+    };
+    const auto level = [](const std::optional<int>& value) {
+        return static_cast<std::uint8_t>(value.value_or(0));
+    };
+    check(sent.nWave, reported.nWave,
+          "waveform " + WaveCaption(sent.nWave.value_or(0)) + " (it reports " +
+              WaveCaption(reported.nWave) + ")");
+    faults += frequencyFault;
+    check(sent.nAmplitude, reported.nAmplitudeLevel,
+          "amplitude " + ShownAmplitude(level(sent.nAmplitude), decimalPoint) + " (it reports " +
+              ShownAmplitude(reported.nAmplitudeLevel, decimalPoint) + ")");
+    check(sent.nOffset, reported.nOffsetLevel,
+          "offset " + ShownOffset(level(sent.nOffset), decimalPoint) + " (it reports " +
+              ShownOffset(reported.nOffsetLevel, decimalPoint) + ")");
+    check(sent.nFilter, reported.nFilter,
+          "filter " + FilterCaption(sent.nFilter.value_or(0)) + " (it reports " +
+              FilterCaption(reported.nFilter) + ")");
+    check(sent.nMemory, reported.nMemory,
+          "memory slot " + std::to_string(sent.nMemory.value_or(0) + 1) + " (it reports " +
+              std::to_string(reported.nMemory + 1) + ")");
+    return faults;
+}

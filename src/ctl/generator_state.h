@@ -5,6 +5,7 @@
 // sent since applied; and the text and JSON it shows of it, as the panel would show it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "protocol/protocol.h"
@@ -41,3 +42,17 @@ std::string StatusText(const SGeneratorState& state, char decimalPoint);
 // One JSON object, ending in a newline; its numbers have a point whatever the locale. With an
 // error, the object also holds "error" and "exit", as the object of a failed run does.
 std::string StatusJson(const SGeneratorState& state, std::string_view error = {}, int nExit = 0);
+
+// What a run sent, for --verify: each setting it sent. The frequency each runner keeps and
+// checks its own way (the word on the port, the value shown through a panel).
+struct SSentSettings {
+    std::optional<int> nWave, nAmplitude, nOffset, nFilter, nMemory;
+};
+
+// "kolvane-ctl: the generator did not take the <what>", a line.
+std::string NotTakenLine(const std::string& what);
+// --verify's lines for what was sent and the reported state does not hold: the wave, then
+// frequencyFault as the runner gives it ("" when the frequency was taken), then the levels,
+// the filter and the slot.
+std::string UntakenSettings(const SSentSettings& sent, const SGeneratorState& reported,
+                            const std::string& frequencyFault, char decimalPoint);

@@ -306,31 +306,13 @@ void CRemoteRunner::NoteSent(ECtlCommand eKind) {
 
 // What the panel showed after each setting against what the generator reports now.
 int CRemoteRunner::Verify() {
-    const char point = m_options.decimalPoint;
-    std::string faults;
-    const auto check = [&](bool bSent, bool bTaken, const std::string& what) {
-        if (bSent && !bTaken)
-            faults += "kolvane-ctl: the generator did not take the " + what + "\n";
-    };
-    check(m_sent.nWave.has_value(), m_state.nWave == m_sent.nWave.value_or(0),
-          "waveform " + WaveCaption(m_sent.nWave.value_or(0)) + " (it reports " +
-              WaveCaption(m_state.nWave) + ")");
-    check(m_sent.dShown.has_value(), m_state.dShown == m_sent.dShown.value_or(0.0),
-          "frequency (sent " + FormatDouble(m_sent.dShown.value_or(0.0)) + ", it reports " +
-              FormatDouble(m_state.dShown) + ")");
-    check(m_sent.nAmplitude.has_value(), m_state.nAmplitudeLevel == m_sent.nAmplitude.value_or(0),
-          "amplitude " +
-              ShownAmplitude(static_cast<std::uint8_t>(m_sent.nAmplitude.value_or(0)), point) +
-              " (it reports " + ShownAmplitude(m_state.nAmplitudeLevel, point) + ")");
-    check(m_sent.nOffset.has_value(), m_state.nOffsetLevel == m_sent.nOffset.value_or(0),
-          "offset " + ShownOffset(static_cast<std::uint8_t>(m_sent.nOffset.value_or(0)), point) +
-              " (it reports " + ShownOffset(m_state.nOffsetLevel, point) + ")");
-    check(m_sent.nFilter.has_value(), m_state.nFilter == m_sent.nFilter.value_or(0),
-          "filter " + FilterCaption(m_sent.nFilter.value_or(0)) + " (it reports " +
-              FilterCaption(m_state.nFilter) + ")");
-    check(m_sent.nMemory.has_value(), m_state.nMemory == m_sent.nMemory.value_or(0),
-          "memory slot " + std::to_string(m_sent.nMemory.value_or(0) + 1) + " (it reports " +
-              std::to_string(m_state.nMemory + 1) + ")");
+    std::string frequencyFault;
+    if (m_sent.dShown && m_state.dShown != *m_sent.dShown) {
+        frequencyFault = NotTakenLine("frequency (sent " + FormatDouble(*m_sent.dShown) +
+                                      ", it reports " + FormatDouble(m_state.dShown) + ")");
+    }
+    const std::string faults =
+        UntakenSettings(m_sent, m_state, frequencyFault, m_options.decimalPoint);
     if (faults.empty()) return kExitDone;
     m_env.err(faults);
     m_strFaults = faults;

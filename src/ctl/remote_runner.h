@@ -46,8 +46,7 @@ private:
     const SCtlOptions& m_options;
     CCtlRunner::SEnvironment m_env;
     SGeneratorState m_state;
-    struct SSent {
-        std::optional<int> nWave, nAmplitude, nOffset, nFilter, nMemory;
+    struct SSent : SSentSettings {
         std::optional<double> dShown;
     } m_sent;
     std::string m_strFaults;
